@@ -1,0 +1,65 @@
+#include "device/port_lines.h"
+
+#include "device/failure_message.h"
+
+namespace vestra {
+
+void PortLines::WriteLines(std::uint8_t clearMask, std::uint8_t setMask) {
+  shadow_.value = (shadow_.value & ~std::uint32_t{clearMask}) | setMask;
+  port_.PortOut(kDataRegister, static_cast<std::uint8_t>(shadow_.value & 0xFF));
+}
+
+std::uint8_t PortLines::ReadStatus() { return port_.PortIn(kStatusRegister); }
+
+void PortLines::Pause(int /*count*/) {}
+
+void PortLines::WaitMs(std::int32_t ms) {
+  if (ms <= 0) {
+    return;
+  }
+  const std::uint32_t start = clock_.timeGetTime();
+  // Elapsed time as an unsigned difference stays right when the count wraps.
+  while (clock_.timeGetTime() - start < static_cast<std::uint32_t>(ms)) {
+  }
+}
+
+void PortLines::EnterProgrammingMode() {
+  // Supply first with the programming voltage off; the chip enters its
+  // program/verify mode when the voltage rises with clock and data held.
+  WriteLines(kLineSupply, kLineData | kLineClock | kLineVpp);
+  WaitMs(kTransitionMs);
+  WriteLines(kLineVpp, 0);
+}
+
+void PortLines::LeaveProgrammingMode() {
+  // Programming voltage off before the supply, never the other way round.
+  WriteLines(0, kLineData | kLineClock | kLineVpp);
+  WaitMs(kTransitionMs);
+  WriteLines(0, kLineSupply);
+}
+
+void PortLines::CheckHardware() {
+  port_.PortOut(kControlRegister, 0x00);
+  WriteLines(kLineData | kLineSupply, 0);
+  WaitMs(kTransitionMs);
+  const std::uint8_t released = ReadStatus();
+  WriteLines(0, kLineData);
+  // With D0 released the line floats high and reads back as 0; pulled low by
+  // D0 it must read as 1. Anything else means no adapter, or no power on it.
+  if ((released & kStatusDataBit) != 0) {
+    throw FailureMessage(kHardwareFaultMessage);
+  }
+  const std::uint8_t pulled = ReadStatus();
+  if ((pulled & kStatusDataBit) == 0) {
+    throw FailureMessage(kHardwareFaultMessage);
+  }
+  LeaveProgrammingMode();
+}
+
+void PortLines::PrepareProgrammer(ProgramImage& image) {
+  WriteLines(0, kLineData | kLineClock | kLineSupply | kLineVpp);
+  CheckHardware();
+  image.fill(kBlankWord);
+}
+
+}  // namespace vestra

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace vestra {
+
+// Program memory of the PIC16F84: 1024 words of 14 bits.
+inline constexpr std::size_t kProgramWords = 1024;
+// An erased word: all 14 bits set.
+inline constexpr std::uint32_t kBlankWord = 0x3FFF;
+
+// The words the chip should hold, indexed by word address. Words are kept as
+// 32-bit values so that a file word above 14 bits survives to the comparison
+// and fails there instead of being silently truncated.
+using ProgramImage = std::array<std::uint32_t, kProgramWords>;
+
+}  // namespace vestra
