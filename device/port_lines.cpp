@@ -9,7 +9,9 @@ void PortLines::WriteLines(std::uint8_t clearMask, std::uint8_t setMask) {
   port_.PortOut(kDataRegister, static_cast<std::uint8_t>(shadow_.value & 0xFF));
 }
 
-std::uint8_t PortLines::ReadStatus() { return port_.PortIn(kStatusRegister); }
+std::uint8_t PortLines::ReadStatus() {
+  return port_.PortIn(kStatusRegister);
+}
 
 void PortLines::Pause(int /*count*/) {}
 

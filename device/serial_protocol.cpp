@@ -31,7 +31,9 @@ int SerialProtocol::ReadBit() {
   return (status & kStatusDataBit) == 0 ? 1 : 0;
 }
 
-void SerialProtocol::SendCommand(Command code) { SendCommand(static_cast<std::uint8_t>(code)); }
+void SerialProtocol::SendCommand(Command code) {
+  SendCommand(static_cast<std::uint8_t>(code));
+}
 
 void SerialProtocol::SendCommand(std::uint8_t code) {
   lines_.WriteLines(0, kLineData);

@@ -164,11 +164,11 @@ std::uint32_t WaitedFor(std::uint32_t start, std::int32_t ms) {
 TEST(PortLinesTest, WaitMsLastsAtLeastItsTimeWhateverTheClockReads) {
   constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
   const std::uint32_t starts[] = {
-      0u,          1000u,
+      0u,           1000u,
       0x7FFF'FFF0u,  // the signed target would turn negative here
       0x8000'0000u, 0xC000'0000u,
       kMax - 11,  // target lands exactly on 0
-      kMax - 5,  kMax,
+      kMax - 5,     kMax,
   };
   for (auto start : starts) {
     for (std::int32_t ms : {10, 12}) {

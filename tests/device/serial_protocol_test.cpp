@@ -43,8 +43,7 @@ Writes Concat(std::initializer_list<Writes> parts) {
 TEST(SerialProtocolTest, IncrementAddressCommandWriteForWrite) {
   Bench b;
   b.serial.SendCommand(Command::IncrementAddress);
-  const Writes expected =
-      Concat({{0x03}, kZero, kOne, kOne, kZero, kZero, kZero, {0x02}});
+  const Writes expected = Concat({{0x03}, kZero, kOne, kOne, kZero, kZero, kZero, {0x02}});
   EXPECT_EQ(b.port.DataWrites(), expected);
   EXPECT_EQ(expected.size(), 20u);
   EXPECT_EQ(b.port.Log().size(), 20u) << "a command reads nothing";

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "device/port.h"
+
+namespace vestra {
+
+// Where a job gets its port. A real port is opened and claimed for the length
+// of one job and released when the returned object goes, so that other
+// programs (a printer driver) can have it between jobs.
+class PortConnector {
+ public:
+  virtual ~PortConnector() = default;
+  // Throws FailureMessage when the port cannot be had, naming the reason.
+  virtual std::unique_ptr<Port> Connect() = 0;
+};
+
+// Hands out a port that lives elsewhere (the simulated adapter, a test double):
+// nothing to open, nothing to release.
+class BorrowedPortConnector final : public PortConnector {
+ public:
+  explicit BorrowedPortConnector(Port& port) : port_(port) {}
+  std::unique_ptr<Port> Connect() override;
+
+ private:
+  Port& port_;
+};
+
+}  // namespace vestra
