@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "device/operator_interface.h"
+#include "device/port_lines.h"
+#include "device/serial_protocol.h"
+#include "hexfile/program_image.h"
+
+namespace vestra {
+
+inline constexpr const char* kProgrammingStatus = "\t\tPROGRAMMING";
+inline constexpr const char* kVerifyStatus = "\t\t   VERIFY";
+inline constexpr const char* kCancelQuestion = "Are you sure you want to Cancel?";
+inline constexpr const char* kProgrammingVerifyFailed = "Verify failed during programming";
+inline constexpr const char* kVerifyFailed = "Verify failed";
+inline constexpr const char* kFuseProgrammingFailure = "Fuse programming failure !";
+
+// The time one begin-programming cycle is given before the next command.
+inline constexpr std::int32_t kProgrammingWaitMs = 12;
+// The low five bits of the configuration word are the ones the job sets.
+inline constexpr std::uint32_t kConfigWordMask = 0x1F;
+// Load configuration puts the address at 0x2000; the configuration word is at 0x2007.
+inline constexpr int kStepsToConfigWord = 7;
+
+// The passes a job runs on the chip. Each enters programming mode itself and
+// leaves it on every way out (end, confirmed cancel, failure, or an error from
+// the port) before it returns or throws, so the programming voltage is never
+// left on. A confirmed cancel sets cancelFlag to 1 and returns normally.
+class DeviceOperations {
+ public:
+  DeviceOperations(PortLines& lines, OperatorInterface& person, const ProgramImage& image,
+                   std::uint32_t configWord, std::int32_t& cancelFlag)
+      : lines_(lines),
+        serial_(lines),
+        person_(person),
+        image_(image),
+        configWord_(configWord),
+        cancelFlag_(cancelFlag) {}
+
+  // Writes every word with an immediate read-back.
+  void ProgramDevice();
+  // Compares every word of the chip with the image.
+  void VerifyDevice();
+  // The chip's erase sequence, then a blank check of every word.
+  void EraseDevice();
+  // Programs the configuration word and checks its low five bits.
+  void ProgramConfiguration();
+
+ private:
+  using WordStep = std::function<bool(std::size_t address)>;
+  // The shared pass over all words with progress and Cancel; throws
+  // `failure` at the first word whose step returns false.
+  void RunWordLoop(const char* status, const char* failure, const WordStep& step);
+  // Runs `body`, which enters programming mode; if anything escapes it, the
+  // chip is taken out of programming mode before the error goes on.
+  void InProgrammingMode(const std::function<void()>& body);
+  void SendWithWord(Command command, std::uint32_t word);
+  std::uint32_t ReadWord();
+
+  PortLines& lines_;
+  SerialProtocol serial_;
+  OperatorInterface& person_;
+  const ProgramImage& image_;
+  std::uint32_t configWord_;
+  std::int32_t& cancelFlag_;
+};
+
+}  // namespace vestra
