@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "job/dialog_fields.h"
+
+namespace vestra {
+
+// What the job reads from the front end that started it: the controls where
+// the person set things up, and the fields that a data exchange fills from them.
+class JobControls {
+ public:
+  virtual ~JobControls() = default;
+  // The file name as the person sees it now, which may be newer than the field.
+  virtual std::string FileNameText() = 0;
+  // Copies the controls into the fields; false when a control's value was
+  // refused (the front end has already told the person why).
+  virtual bool ExchangeFromControls() = 0;
+  virtual const DialogFields& Fields() const = 0;
+};
+
+}  // namespace vestra

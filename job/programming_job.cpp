@@ -1,0 +1,73 @@
+#include "job/programming_job.h"
+
+#include "device/device_operations.h"
+#include "device/failure_message.h"
+#include "device/port_lines.h"
+#include "hexfile/file_source.h"
+#include "hexfile/hex_reader.h"
+#include "hexfile/text_source.h"
+#include "job/config_word.h"
+#include "job/input_file.h"
+
+namespace vestra {
+
+namespace {
+constexpr int kWordLimit = static_cast<int>(kProgramWords);
+}
+
+void ProgrammingJob::ApplyDialogSettings() {
+  // A refused value has been reported by the front end already; the job goes
+  // on with the fields as the exchange left them.
+  controls_.ExchangeFromControls();
+  state_.configWord = ConfigWordFromFields(controls_.Fields());
+  state_.inputFormat = InputFormatFromFields(controls_.Fields());
+}
+
+JobOutcome ProgrammingJob::Run() {
+  try {
+    RunSteps();
+  } catch (const FailureMessage& failure) {
+    person_.ShowFailure(failure.what());
+    return JobOutcome::Failed;
+  }
+  return cancelFlag_ == 1 ? JobOutcome::Cancelled : JobOutcome::Completed;
+}
+
+void ProgrammingJob::RunSteps() {
+  cancelFlag_ = 0;
+  // The control, not the field: Browse writes the control only.
+  const InputFile file(FirstCharacters(controls_.FileNameText(), kFileNameLimit));
+  ApplyDialogSettings();
+
+  // The port is held for this job only and released on every way out.
+  const auto port = ports_.Connect();
+  PortLines lines(*port, clock_, state_.lineShadow);
+  lines.PrepareProgrammer(state_.programImage);
+
+  FileSource bytes(file.Stream());
+  TextSource text(bytes);
+  ReadHexFile(text, state_.programImage, kWordLimit, state_.inputFormat);
+
+  controls_.ExchangeFromControls();
+  DeviceOperations operations(lines, person_, state_.programImage, state_.configWord, cancelFlag_);
+  switch (controls_.Fields().mode) {
+    case kVerify:
+      operations.VerifyDevice();
+      break;
+    case kErase:
+      operations.EraseDevice();
+      break;
+    default:
+      operations.ProgramDevice();
+      if (cancelFlag_ != 1) {
+        operations.VerifyDevice();
+      }
+      if (cancelFlag_ != 1) {
+        operations.ProgramConfiguration();
+      }
+      break;
+  }
+  lines.LeaveProgrammingMode();
+}
+
+}  // namespace vestra

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "job/job_controls.h"
+
+namespace vestra::testing {
+
+// The dialog as the job sees it: `controls` is what the widgets show, `fields`
+// what the last exchange took from them.
+struct FakeControls final : JobControls {
+  std::string FileNameText() override { return controls.fileName; }
+  bool ExchangeFromControls() override {
+    ++exchanges;
+    fields = controls;
+    return true;
+  }
+  const DialogFields& Fields() const override { return fields; }
+
+  DialogFields controls;
+  DialogFields fields;
+  int exchanges = 0;
+};
+
+}  // namespace vestra::testing
