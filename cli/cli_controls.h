@@ -1,0 +1,20 @@
+#pragma once
+
+#include "job/job_controls.h"
+
+namespace vestra {
+
+// The command line's settings as the job reads them: fixed for the run, so
+// the "controls" and the fields are one and the same.
+class CliControls final : public JobControls {
+ public:
+  explicit CliControls(DialogFields fields) : fields_(std::move(fields)) {}
+  std::string FileNameText() override { return fields_.fileName; }
+  bool ExchangeFromControls() override { return true; }
+  const DialogFields& Fields() const override { return fields_; }
+
+ private:
+  DialogFields fields_;
+};
+
+}  // namespace vestra

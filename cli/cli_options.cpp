@@ -1,0 +1,150 @@
+#include "cli/cli_options.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "device/ppdev_port.h"
+
+namespace vestra {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kOscillators = {"lp", "xt", "hs", "rc"};
+constexpr std::array<std::string_view, 2> kFormats = {"inh8m", "inh16m"};
+constexpr std::array<std::string_view, 3> kOperations = {"program", "verify", "erase"};
+
+template <std::size_t N>
+int IndexOf(const std::array<std::string_view, N>& names, const std::string& name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == name) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string CliUsage() {
+  return "Usage: vestra-cli [OPTIONS] program|verify|erase FILE\n"
+         "\n"
+         "Programs, verifies or erases a PIC16F84 through the programming adapter on a\n"
+         "parallel port. FILE is an Intel-hex file; erase reads it too.\n"
+         "\n"
+         "  program   write every word with read-back, verify, then the configuration word\n"
+         "  verify    compare the chip with FILE\n"
+         "  erase     erase the chip, then check that every word is blank\n"
+         "\n"
+         "Options:\n"
+         "  --osc lp|xt|hs|rc      oscillator (default xt)\n"
+         "  --wdt                  enable the watchdog timer\n"
+         "  --pwrt                 enable the power-up timer\n"
+         "  --cp                   enable code protection\n"
+         "  --format inh8m|inh16m  layout of FILE (default inh8m)\n"
+         "  --port PORT            ppdev device (default /dev/parport0), or sim for a\n"
+         "                         simulated adapter with a blank chip\n"
+         "  --trace FILE           with --port sim: write every port access to FILE\n"
+         "  --quiet                no progress display\n"
+         "  -h, --help             show this text\n"
+         "  --version              show the version\n"
+         "\n"
+         "Options take their value as --osc hs or --osc=hs. Ctrl-C cancels at the next\n"
+         "word and leaves the chip out of programming mode.\n"
+         "\n"
+         "Exit status: 0 done, 1 failed (the reason is printed), 2 usage error,\n"
+         "130 cancelled.\n";
+}
+
+CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
+  CliOptions options;
+  options.fields.oscillator = 1;
+  options.fields.formatChoice = 0;
+  options.port = kDefaultPortDevice;
+  std::vector<std::string> operands;
+
+  auto fail = [](std::string message) { return CliParse{std::nullopt, std::move(message)}; };
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") {
+      operands.insert(operands.end(), arguments.begin() + static_cast<long>(i) + 1,
+                      arguments.end());
+      break;
+    }
+    if (argument == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (argument.size() < 2 || argument[0] != '-') {
+      operands.push_back(argument);
+      continue;
+    }
+    if (argument[1] != '-') {
+      return fail("unknown option " + argument);
+    }
+    std::string name = argument.substr(2);
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
+    const bool takesValue = name == "osc" || name == "format" || name == "port" || name == "trace";
+    if (takesValue && !value) {
+      if (i + 1 >= arguments.size()) {
+        return fail("option --" + name + " needs a value");
+      }
+      value = arguments[++i];
+    } else if (!takesValue && value) {
+      return fail("option --" + name + " takes no value");
+    }
+
+    if (name == "osc") {
+      options.fields.oscillator = IndexOf(kOscillators, *value);
+      if (options.fields.oscillator < 0) {
+        return fail("unknown oscillator '" + *value + "' (use lp, xt, hs or rc)");
+      }
+    } else if (name == "format") {
+      options.fields.formatChoice = IndexOf(kFormats, *value);
+      if (options.fields.formatChoice < 0) {
+        return fail("unknown format '" + *value + "' (use inh8m or inh16m)");
+      }
+    } else if (name == "port") {
+      options.port = *value;
+    } else if (name == "trace") {
+      options.traceFile = *value;
+    } else if (name == "wdt") {
+      options.fields.watchdogTimer = 1;
+    } else if (name == "pwrt") {
+      options.fields.powerUpTimer = 1;
+    } else if (name == "cp") {
+      options.fields.codeProtection = 1;
+    } else if (name == "quiet") {
+      options.quiet = true;
+    } else if (name == "help") {
+      options.help = true;
+    } else if (name == "version") {
+      options.version = true;
+    } else {
+      return fail("unknown option --" + name);
+    }
+  }
+
+  if (options.help || options.version) {
+    return {options, ""};
+  }
+  if (operands.size() != 2) {
+    return fail("expected an operation and a file");
+  }
+  options.fields.mode = IndexOf(kOperations, operands[0]);
+  if (options.fields.mode < 0) {
+    return fail("unknown operation '" + operands[0] + "' (use program, verify or erase)");
+  }
+  options.fields.fileName = operands[1];
+  if (!options.traceFile.empty() && options.port != "sim") {
+    return fail("--trace works with --port sim only");
+  }
+  return {options, ""};
+}
+
+}  // namespace vestra

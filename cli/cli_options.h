@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "job/dialog_fields.h"
+
+namespace vestra {
+
+// What the command line asked for.
+struct CliOptions {
+  DialogFields fields;  // settings as the dialog would hold them, mode included
+  std::string port;
+  std::string traceFile;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+};
+
+// The outcome of parsing: options, or a usage error to print.
+struct CliParse {
+  std::optional<CliOptions> options;
+  std::string error;
+};
+
+CliParse ParseCliOptions(const std::vector<std::string>& arguments);
+
+// The text of --help.
+std::string CliUsage();
+
+}  // namespace vestra

@@ -1,0 +1,77 @@
+// vestra-cli: the programming job from the command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_controls.h"
+#include "cli/cli_options.h"
+#include "cli/terminal_operator.h"
+#include "device/clock.h"
+#include "device/port_selection.h"
+#include "job/programming_job.h"
+#include "job/stop_signals.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitCancelled = 130;  // as a shell reports a command ended by Ctrl-C
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vestra;
+  // First of all: from here on a Ctrl-C cannot kill the process in the middle
+  // of a line sequence.
+  StopSignals stop;
+
+  const CliParse parse = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parse.options) {
+    std::fprintf(stderr, "vestra-cli: %s\nTry 'vestra-cli --help'.\n", parse.error.c_str());
+    return kExitUsage;
+  }
+  const CliOptions& options = *parse.options;
+  if (options.help) {
+    std::fputs(CliUsage().c_str(), stdout);
+    return kExitDone;
+  }
+  if (options.version) {
+    std::puts("vestra-cli 1.02");
+    return kExitDone;
+  }
+
+  MonotonicClock clock;
+  PortSelection port(options.port, clock);
+  std::ofstream trace;
+  if (!options.traceFile.empty()) {
+    trace.open(options.traceFile);
+    if (!trace) {
+      std::fprintf(stderr, "vestra-cli: cannot write the trace file %s\n",
+                   options.traceFile.c_str());
+      return kExitUsage;
+    }
+    port.Simulator()->SetTrace(&trace);
+  }
+
+  CliControls controls(options.fields);
+  TerminalOperator person(stop, stderr, options.quiet, isatty(STDERR_FILENO) != 0);
+  ProgrammerState state;
+  std::int32_t cancelFlag = 0;
+  ProgrammingJob job(controls, person, port.Connector(), clock, state, cancelFlag);
+  const JobOutcome outcome = job.Run();
+
+  switch (outcome) {
+    case JobOutcome::Completed:
+      return kExitDone;
+    case JobOutcome::Cancelled:
+      std::fputs("Cancelled.\n", stderr);
+      return kExitCancelled;
+    case JobOutcome::Failed:
+      break;
+  }
+  return kExitFailed;
+}
