@@ -71,7 +71,6 @@ std::uint32_t HexReader::ReadHexDigit() {
   if (c >= '0' && c <= '9') {
     return static_cast<std::uint32_t>(c - '0');
   }
-  // Lower-case digits are refused: the files this reads never use them.
   if (c >= 'A' && c <= 'F') {
     return static_cast<std::uint32_t>(c - 'A' + 10);
   }
