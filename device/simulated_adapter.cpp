@@ -1,6 +1,7 @@
 #include "device/simulated_adapter.h"
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 
