@@ -94,7 +94,7 @@ class EmulatedPic16F84 {
   // Words read out plus erase/programming cycles ended, since the chip was made.
   std::uint64_t WordsServed() const { return wordsServed_; }
 
-  // Inspection. A cycle whose time has passed on the clock is finished first.
+  // Looking inside the chip. A cycle whose time has passed on the clock is finished first.
   std::uint32_t ProgramWord(std::uint32_t address);
   std::uint32_t IdLocation(std::uint32_t index);
   std::uint32_t ConfigWord();
