@@ -33,4 +33,15 @@ class FakeClock final : public Clock {
   std::uint64_t reads_ = 0;
 };
 
+// Reads a FakeClock without moving it on: for a simulated device that needs the
+// time but must not add reads to the programmer's busy-waits.
+class FakeClockView final : public Clock {
+ public:
+  explicit FakeClockView(const FakeClock& clock) : clock_(clock) {}
+  std::uint32_t timeGetTime() override { return clock_.Now(); }
+
+ private:
+  const FakeClock& clock_;
+};
+
 }  // namespace vestra::testing

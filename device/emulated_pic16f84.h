@@ -1,0 +1,178 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/clock.h"
+#include "hexfile/program_image.h"
+
+namespace vestra {
+
+// Configuration memory as the chip's address counter sees it.
+inline constexpr std::uint32_t kConfigMemoryStart = 0x2000;
+inline constexpr std::uint32_t kIdLocationCount = 4;
+inline constexpr std::uint32_t kConfigWordAddress = 0x2007;
+inline constexpr std::size_t kDataMemoryBytes = 64;
+inline constexpr std::uint8_t kBlankDataByte = 0xFF;
+// Configuration word bit 4: cleared means the program memory is code protected.
+inline constexpr std::uint32_t kConfigCodeProtectOff = 0x10;
+
+// The levels on the chip's pins, true meaning high (or, for VDD and VPP, on).
+struct PicPins {
+  bool vdd = false;
+  bool vpp = false;    // MCLR at programming voltage
+  bool clock = false;  // RB6
+  bool data = true;    // RB7 as the chip sees it: the level of the whole line
+  bool operator==(const PicPins&) const = default;
+};
+
+// What the chip's RB7 output driver does.
+enum class PicDataDrive { Released, DrivesLow, DrivesHigh };
+
+// A memory cell that does not take a new value: it always holds `value`.
+struct StuckCell {
+  std::uint32_t address;  // 0x0000-0x03FF program memory, 0x2000-0x2003 or 0x2007
+  std::uint32_t value;
+};
+
+// What the chip holds and how it behaves when it is made.
+struct PicOptions {
+  // Length of one erase/programming cycle.
+  std::uint32_t cycleTimeMs = 10;
+  ProgramImage program = BlankProgram();
+  std::array<std::uint32_t, kIdLocationCount> idLocations = {kBlankWord, kBlankWord, kBlankWord,
+                                                             kBlankWord};
+  std::uint32_t configWord = kBlankWord;
+  std::vector<StuckCell> stuckCells;
+
+  static ProgramImage BlankProgram() {
+    ProgramImage image;
+    image.fill(kBlankWord);
+    return image;
+  }
+};
+
+// A PIC16F84 as seen from its pins in program/verify mode: the serial command
+// interface, the memories and the timing of the erase/programming cycle. It is
+// written from the chip's published behaviour so that a host that drives the
+// lines wrongly gets the answer a real chip would give.
+//
+// Behaviour where the published record is silent (modelling choices):
+// - Entry needs VDD on before the write that raises VPP, and RB6 and RB7 low both
+//   before and after it: a host that switches the supply and VPP together, or
+//   moves the clock or data line in the same step, does not get in.
+// - A clock edge, VPP dropping or VDD going off before a cycle has run its time
+//   interrupts it: an erase/program cycle leaves its word erased, a
+//   programming-only cycle leaves the word unchanged, a bulk or chip erase
+//   erases nothing. Other line changes do not disturb a cycle.
+// - Begin programming writes to the memory of the last load command (program or
+//   configuration memory after 0x00/0x02, data memory after 0x03).
+// - Programming only (0x18) can clear bits but not set them.
+// - While code protected, program memory ignores writes and the configuration
+//   word can only lose bits: only the erase sequence lifts the protection. The
+//   bulk erases act regardless and leave the configuration word alone.
+// - A read frame's stop bit stays on RB7 until the next rising clock edge, so a
+//   host that samples after the sixteenth falling edge still sees it.
+// - Data memory is addressed by the counter's low 6 bits; its 8-bit frames carry
+//   the byte in frame bits 1 to 8.
+class EmulatedPic16F84 {
+ public:
+  explicit EmulatedPic16F84(Clock& clock, PicOptions options = {});
+
+  // The pins after a host-side change. Edges are found against the previous
+  // call; the clock is read once per call.
+  void SetPins(const PicPins& pins);
+  PicDataDrive DataDrive() const { return drive_; }
+
+  enum class Mode { Off, Run, ProgramVerify };
+  Mode CurrentMode() const { return mode_; }
+  std::uint32_t Address() const { return address_; }
+  const PicPins& Pins() const { return pins_; }
+  // Words read out plus erase/programming cycles ended, since the chip was made.
+  std::uint64_t WordsServed() const { return wordsServed_; }
+
+  // Looking inside the chip. A cycle whose time has passed on the clock is finished first.
+  std::uint32_t ProgramWord(std::uint32_t address);
+  std::uint32_t IdLocation(std::uint32_t index);
+  std::uint32_t ConfigWord();
+  std::uint8_t DataByte(std::uint32_t address);
+  bool CodeProtected() const { return (config_ & kConfigCodeProtectOff) == 0; }
+
+  // When on, each SetPins describes what it did in a line of text for a trace.
+  void SetNarration(bool on) { narrate_ = on; }
+  std::string TakeNarration();
+
+  static const char* CommandName(std::uint8_t code);
+
+ private:
+  enum class Frame { Command, Load, Read };
+  enum class CycleKind { EraseProgram, ProgramOnly, BulkErase, BulkEraseData, ChipErase };
+  enum class Target { Program, Data };
+  struct Cycle {
+    CycleKind kind;
+    Target target;
+    std::uint32_t start;
+    std::uint32_t address;
+    std::uint32_t value;  // the data latch when the cycle began
+  };
+
+  void Enter();
+  void Leave();
+  void RisingEdge();
+  void FallingEdge();
+  void ExecuteCommand(std::uint8_t code);
+  void FinishLoad();
+  void StartCycle(CycleKind kind);
+  // Finishes a pending cycle whose time has passed; interrupts it when `disturb`
+  // and it has not.
+  void Settle(std::uint32_t now, bool disturb);
+  void CompleteCycle();
+  void InterruptCycle(std::uint32_t now);
+  void EraseChip();
+
+  std::uint32_t ReadWordAt(std::uint32_t address) const;
+  // The cell the counter selects, or nullptr where writes are ignored.
+  std::uint32_t* WordCell(std::uint32_t address);
+  void Store(std::uint32_t address, std::uint32_t value);
+  void ApplyStuckCells();
+  bool IsStuck(std::uint32_t address) const;
+
+  void Note(const std::string& text);
+
+  Clock& clock_;
+  std::uint32_t cycleTimeMs_;
+  std::vector<StuckCell> stuck_;
+
+  ProgramImage program_;
+  std::array<std::uint32_t, kIdLocationCount> id_;
+  std::uint32_t config_;
+  std::array<std::uint8_t, kDataMemoryBytes> data_;
+
+  PicPins pins_;
+  std::uint32_t now_ = 0;  // the clock at the current SetPins
+  Mode mode_ = Mode::Off;
+  std::uint32_t address_ = 0;
+  std::uint32_t latch_ = kBlankWord;
+  Target latchTarget_ = Target::Program;
+  Frame frame_ = Frame::Command;
+  int bitCount_ = 0;
+  std::uint32_t shift_ = 0;
+  std::uint8_t frameCommand_ = 0;
+  std::uint32_t readFrame_ = 0;  // the 16 frame bits of a read, bit 0 first
+  PicDataDrive drive_ = PicDataDrive::Released;
+  bool releaseOnRise_ = false;
+  std::optional<Cycle> cycle_;
+  // Progress through the code-protection disable sequence: 0 none, 1 after
+  // 0x01 at 0x2007, 2 after 0x01 then 0x07; a begin erase/programming at step 2
+  // erases the chip. The two commands after the cycle only close the sequence.
+  int eraseStep_ = 0;
+  std::uint64_t wordsServed_ = 0;
+
+  bool narrate_ = false;
+  std::string narration_;
+};
+
+}  // namespace vestra

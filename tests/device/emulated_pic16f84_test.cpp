@@ -1,0 +1,340 @@
+// The emulated chip against its published programming behaviour. These tests
+// drive the adapter's data register with their own small host, not with the
+// programmer's PortLines, so that a mistake shared by both cannot hide.
+#include "device/emulated_pic16f84.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "device/simulated_adapter.h"
+#include "tests/support/fake_clock.h"
+
+namespace vestra {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeClockView;
+
+// Data-register values as the adapter's wiring reads them, supply and VPP on.
+constexpr std::uint8_t kPullDataLow = 0x01;  // D0
+constexpr std::uint8_t kClockLow = 0x02;     // D1
+constexpr std::uint8_t kAllOff = 0x0F;
+constexpr std::uint8_t kSupplyOnly = 0x0B;  // clock low, data pulled low
+constexpr std::uint8_t kProgramming = 0x03;
+
+// A host written straight from the chip's timing diagrams.
+class Host {
+ public:
+  explicit Host(SimulatedAdapterOptions options = {}) : adapter_(view_, std::move(options)) {}
+
+  SimulatedAdapter& Adapter() { return adapter_; }
+  EmulatedPic16F84& Chip() { return *adapter_.Chip(); }
+  FakeClock& Time() { return clock_; }
+
+  void Write(std::uint8_t value) { adapter_.PortOut(kDataRegister, value); }
+
+  void Enter() {
+    Write(kAllOff);
+    Write(kSupplyOnly);
+    clock_.Advance(10);
+    Write(kProgramming);
+  }
+  void Leave() {
+    Write(kSupplyOnly);
+    Write(kAllOff);
+  }
+
+  // Data set up with the rising edge, latched by the chip on the falling edge.
+  void Bit(bool one) {
+    const std::uint8_t data = one ? 0 : kPullDataLow;
+    Write(data);
+    Write(data | kClockLow);
+  }
+  void Command(std::uint8_t code) {
+    for (int i = 0; i < 6; ++i) {
+      Bit((code >> i) & 1u);
+    }
+  }
+  void Load(std::uint8_t code, std::uint32_t word) {
+    Command(code);
+    Bit(false);
+    for (int i = 0; i < 14; ++i) {
+      Bit((word >> i) & 1u);
+    }
+    Bit(false);
+  }
+  // Releases the line, lets the chip drive each bit on the rising edge and
+  // samples after the falling edge. Returns all 16 frame bits, bit 0 first.
+  std::uint32_t ReadFrame(std::uint8_t code) {
+    Command(code);
+    std::uint32_t frame = 0;
+    for (int i = 0; i < 16; ++i) {
+      Write(0);
+      Write(kClockLow);
+      const bool lineHigh = (adapter_.PortIn(kStatusRegister) & kStatusDataBit) == 0;
+      frame |= (lineHigh ? 1u : 0u) << i;
+    }
+    return frame;
+  }
+  std::uint32_t Read() { return (ReadFrame(0x04) >> 1) & 0x3FFF; }
+  void Increment(int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      Command(0x06);
+    }
+  }
+  void Program(std::uint32_t word, std::uint32_t waitMs = 10) {
+    Load(0x02, word);
+    Command(0x08);
+    clock_.Advance(waitMs);
+  }
+  void EraseSequence(std::uint32_t waitMs = 10) {
+    Load(0x00, 0x3FFF);
+    Increment(7);
+    Command(0x01);
+    Command(0x07);
+    Command(0x08);
+    clock_.Advance(waitMs);
+    Command(0x01);
+    Command(0x07);
+  }
+
+ private:
+  FakeClock clock_{5000, 0};
+  FakeClockView view_{clock_};
+  SimulatedAdapter adapter_;
+};
+
+using Mode = EmulatedPic16F84::Mode;
+
+TEST(EmulatedPic16F84Test, EntersOnlyWhenVppRisesWithSupplyOnAndClockAndDataLow) {
+  struct Case {
+    const char* what;
+    std::uint8_t before;
+    std::uint8_t raise;
+    bool enters;
+  };
+  const Case cases[] = {
+      {"supply on, clock and data low", 0x0B, 0x03, true},
+      {"clock high", 0x09, 0x01, false},
+      {"data high", 0x0A, 0x02, false},
+      {"supply off", 0x0F, 0x07, false},
+      {"supply switched on with VPP", 0x0F, 0x03, false},
+      {"clock rises with VPP", 0x0B, 0x01, false},
+  };
+  for (const Case& c : cases) {
+    Host host;
+    host.Write(kAllOff);
+    host.Write(c.before);
+    host.Write(c.raise);
+    EXPECT_EQ(host.Chip().CurrentMode() == Mode::ProgramVerify, c.enters) << c.what;
+  }
+}
+
+TEST(EmulatedPic16F84Test, WordIsLoadedProgrammedAndReadBack) {
+  Host host;
+  host.Enter();
+  EXPECT_EQ(host.Chip().Address(), 0u);
+  EXPECT_EQ(host.Read(), 0x3FFFu) << "blank chip";
+  host.Program(0x2ABC);
+  EXPECT_EQ(host.Read(), 0x2ABCu);
+  EXPECT_EQ(host.Chip().ProgramWord(0), 0x2ABCu);
+}
+
+TEST(EmulatedPic16F84Test, ReadFrameHasZeroStartAndStopBitsAndReleasesTheLineAfterwards) {
+  Host host;
+  host.Enter();
+  host.Program(0x3FFF ^ 0x0001);
+  EXPECT_EQ(host.ReadFrame(0x04), 0x7FFCu);
+  EXPECT_TRUE(host.Adapter().Lines().data == false) << "stop bit held until the next clock";
+  host.Write(0);  // next rising edge
+  EXPECT_EQ(host.Chip().DataDrive(), PicDataDrive::Released);
+  EXPECT_TRUE(host.Adapter().Lines().data);
+}
+
+TEST(EmulatedPic16F84Test, IncrementsStepThroughProgramMemoryAndMirrorAbove1023) {
+  Host host;
+  host.Enter();
+  for (std::uint32_t word = 0; word < 3; ++word) {
+    host.Program(0x100 + word);
+    host.Increment();
+  }
+  host.Leave();
+  host.Enter();
+  EXPECT_EQ(host.Read(), 0x100u) << "re-entry starts over at address 0";
+  host.Increment(2);
+  EXPECT_EQ(host.Read(), 0x102u);
+  host.Increment(1024 - 2);
+  EXPECT_EQ(host.Chip().Address(), 0x400u);
+  EXPECT_EQ(host.Read(), 0x100u) << "low 10 bits select the word";
+}
+
+TEST(EmulatedPic16F84Test, LoadConfigurationMovesToIdLocationsAndSevenIncrementsReachConfigWord) {
+  Host host;
+  host.Enter();
+  host.Load(0x00, 0x1234);
+  EXPECT_EQ(host.Chip().Address(), 0x2000u);
+  host.Command(0x08);
+  host.Time().Advance(10);
+  host.Increment(4);
+  EXPECT_EQ(host.Read(), 0x0000u) << "0x2004 reads 0";
+  host.Program(0x0567);  // ignored at 0x2004
+  host.Increment(3);
+  EXPECT_EQ(host.Chip().Address(), 0x2007u);
+  EXPECT_EQ(host.Read(), 0x3FFFu) << "blank configuration word";
+  host.Program(0x3FF1);
+  EXPECT_EQ(host.Read(), 0x3FF1u);
+
+  EXPECT_EQ(host.Chip().IdLocation(0), 0x1234u);
+  EXPECT_EQ(host.Chip().ConfigWord(), 0x3FF1u);
+  EXPECT_EQ(host.Chip().ProgramWord(0), 0x3FFFu) << "configuration writes stay there";
+
+  host.Increment(0x2000);
+  EXPECT_EQ(host.Chip().Address(), 0x2007u) << "the counter wraps inside configuration memory";
+}
+
+TEST(EmulatedPic16F84Test, CodeProtectedChipReadsZeroesButShowsItsConfigWord) {
+  PicOptions chip;
+  chip.program.fill(0x0ABC);
+  chip.configWord = 0x3FE9;  // bit 4 clear: protected
+  SimulatedAdapterOptions options;
+  options.chip = chip;
+  Host host(options);
+  host.Enter();
+  EXPECT_EQ(host.Read(), 0x0000u);
+  host.Program(0x1111);
+  host.Load(0x00, 0x3FFF);
+  host.Increment(7);
+  EXPECT_EQ(host.Read(), 0x3FE9u);
+  host.Program(0x3FFF);
+  EXPECT_EQ(host.Read(), 0x3FE9u) << "programming cannot lift the protection";
+  EXPECT_EQ(host.Chip().ProgramWord(0), 0x0ABCu) << "protected memory ignores writes";
+}
+
+TEST(EmulatedPic16F84Test, EraseSequenceBlanksProtectedAndUnprotectedChips) {
+  for (const std::uint32_t config : {0x3FE9u, 0x3FF9u}) {
+    SimulatedAdapterOptions options;
+    options.chip.program.fill(0x0123);
+    options.chip.idLocations = {1, 2, 3, 4};
+    options.chip.configWord = config;
+    Host host(options);
+    host.Enter();
+    host.Load(0x03, 0x55);
+    host.Command(0x08);
+    host.Time().Advance(10);
+    ASSERT_EQ(host.Chip().DataByte(0), 0x55u);
+
+    host.EraseSequence();
+    host.Leave();
+    host.Enter();
+    EXPECT_EQ(host.Read(), 0x3FFFu) << config;
+    EXPECT_EQ(host.Chip().ProgramWord(1023), 0x3FFFu) << config;
+    EXPECT_EQ(host.Chip().IdLocation(3), 0x3FFFu) << config;
+    EXPECT_EQ(host.Chip().ConfigWord(), 0x3FFFu) << config;
+    EXPECT_EQ(host.Chip().DataByte(0), 0xFFu) << config;
+  }
+}
+
+TEST(EmulatedPic16F84Test, EraseSequenceNeedsItsCommandsInOrderAtTheConfigWord) {
+  SimulatedAdapterOptions options;
+  options.chip.program.fill(0x0123);
+  Host host(options);
+  host.Enter();
+  host.Command(0x01);  // at 0x0000: not the sequence
+  host.Command(0x07);
+  host.Command(0x08);
+  host.Time().Advance(10);
+  EXPECT_EQ(host.Chip().ProgramWord(5), 0x0123u);
+  EXPECT_EQ(host.Chip().ProgramWord(0), 0x3FFFu) << "a plain cycle with the blank latch";
+
+  host.EraseSequence(/*waitMs=*/0);
+  EXPECT_EQ(host.Chip().ProgramWord(5), 0x0123u) << "an interrupted erase erases nothing";
+}
+
+TEST(EmulatedPic16F84Test, ClockEdgeDuringTheCycleLeavesTheWordErased) {
+  SimulatedAdapterOptions options;
+  options.chip.program.fill(0x0000);
+  Host host(options);
+  host.Enter();
+  host.Program(0x1555, /*waitMs=*/9);
+  EXPECT_EQ(host.Read(), 0x3FFFu);
+  host.Increment();
+  host.Program(0x1555, /*waitMs=*/10);
+  EXPECT_EQ(host.Read(), 0x1555u);
+  EXPECT_EQ(host.Chip().ProgramWord(0), 0x3FFFu);
+  EXPECT_EQ(host.Chip().ProgramWord(1), 0x1555u);
+}
+
+TEST(EmulatedPic16F84Test, CycleFinishedBeforeVppDropsIsKeptAndCutShortIsErased) {
+  Host host;
+  host.Enter();
+  host.Program(0x0AAA);
+  host.Leave();
+  EXPECT_EQ(host.Chip().ProgramWord(0), 0x0AAAu);
+
+  host.Enter();
+  host.Program(0x0555, /*waitMs=*/2);
+  host.Leave();
+  EXPECT_EQ(host.Chip().ProgramWord(0), 0x3FFFu);
+}
+
+TEST(EmulatedPic16F84Test, CycleTimeIsMeasuredAcrossTheClockWrap) {
+  Host host;
+  host.Enter();
+  host.Time().Set(0xFFFFFFFCu);
+  host.Program(0x0777, /*waitMs=*/9);
+  EXPECT_EQ(host.Read(), 0x3FFFu) << "cut short at 9 ms across the wrap";
+  host.Time().Set(0xFFFFFFFCu);
+  host.Program(0x0777);
+  EXPECT_EQ(host.Read(), 0x0777u);
+}
+
+TEST(EmulatedPic16F84Test, ProgrammingOnlyClearsBitsAndUnknownCommandsAreIgnored) {
+  Host host;
+  host.Enter();
+  host.Program(0x0FF0);
+  host.Load(0x02, 0x3C3C);
+  host.Command(0x18);
+  host.Time().Advance(10);
+  EXPECT_EQ(host.Read(), 0x0C30u);
+
+  host.Command(0x3F);
+  host.Command(0x11);
+  EXPECT_EQ(host.Chip().Address(), 0u);
+  host.Increment();
+  EXPECT_EQ(host.Chip().Address(), 1u);
+}
+
+TEST(EmulatedPic16F84Test, DataMemoryTakesAndGivesBytes) {
+  Host host;
+  host.Enter();
+  host.Increment(65);  // data memory has 64 bytes: this is byte 1
+  host.Load(0x03, 0xA5);
+  host.Command(0x08);
+  host.Time().Advance(10);
+  EXPECT_EQ((host.ReadFrame(0x05) >> 1) & 0xFF, 0xA5u);
+  EXPECT_EQ(host.Chip().DataByte(1), 0xA5u);
+  EXPECT_EQ(host.Chip().ProgramWord(65), 0x3FFFu);
+
+  host.Command(0x0B);
+  host.Time().Advance(10);
+  host.Command(0x06);
+  EXPECT_EQ(host.Chip().DataByte(1), 0xFFu) << "bulk erase of data memory";
+}
+
+TEST(EmulatedPic16F84Test, RemovingTheSupplyEndsEverythingButKeepsTheMemories) {
+  Host host;
+  host.Enter();
+  host.Program(0x0042);
+  host.Write(0x07);  // supply off under VPP
+  EXPECT_EQ(host.Chip().CurrentMode(), Mode::Off);
+  host.Write(0x03);  // supply back, VPP never dropped
+  EXPECT_EQ(host.Chip().CurrentMode(), Mode::Run);
+  host.Leave();
+  host.Enter();
+  EXPECT_EQ(host.Read(), 0x0042u);
+}
+
+}  // namespace
+}  // namespace vestra
