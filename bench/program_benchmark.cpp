@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
 
   bool chipMatches = true;
   for (std::size_t i = 0; i < kProgramWords; ++i) {
-    chipMatches = chipMatches && adapter.Chip()->ProgramWord(static_cast<std::uint32_t>(i)) ==
-                                     (image[i] & 0x3FFF);
+    chipMatches = chipMatches &&
+                  adapter.Chip()->ProgramWord(static_cast<std::uint32_t>(i)) == (image[i] & 0x3FFF);
   }
 
   std::printf("image                          %s\n", hexPath.c_str());

@@ -1,0 +1,116 @@
+// Whole jobs against the emulated chip, the way a person uses them: program a
+// file, verify it, erase, and verify again.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "device/simulated_adapter.h"
+#include "job/programming_job.h"
+#include "tests/job/fake_controls.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_operator.h"
+
+namespace vestra {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeClock;
+using testing::FakeClockView;
+using ::testing::IsEmpty;
+
+std::string Fixture(const char* name) {
+  return std::string(std::getenv("VESTRA_FIXTURES")) + "/" + name;
+}
+
+struct Bench {
+  explicit Bench(SimulatedAdapterOptions options = {}) : adapter(view, std::move(options)) {
+    controls.controls.oscillator = 1;
+    controls.controls.formatChoice = 0;
+  }
+  std::vector<std::string> RunJob(std::int32_t mode, const std::string& file) {
+    controls.controls.mode = mode;
+    controls.controls.fileName = file;
+    person.log.clear();
+    ProgrammingJob job(controls, person, connector, clock, state, cancelFlag);
+    job.Run();
+    std::vector<std::string> failures;
+    for (const auto& entry : person.log) {
+      if (entry.rfind("failure ", 0) == 0) {
+        failures.push_back(entry.substr(8));
+      }
+    }
+    return failures;
+  }
+
+  FakeClock clock{0, 1};
+  FakeClockView view{clock};
+  SimulatedAdapter adapter;
+  BorrowedPortConnector connector{adapter};
+  testing::FakeControls controls;
+  ProgrammerState state;
+  testing::ScriptedOperator person{&state.lineShadow};
+  std::int32_t cancelFlag = 0;
+};
+
+TEST(ProgrammingJobChipTest, ProgramVerifyEraseVerify) {
+  Bench b;
+  b.controls.controls.watchdogTimer = 1;
+  EXPECT_THAT(b.RunJob(kProgramming, Fixture("program_inh8m.hex")), IsEmpty());
+  for (std::uint32_t address = 0; address < kProgramWords; ++address) {
+    ASSERT_EQ(b.adapter.Chip()->ProgramWord(address), b.state.programImage[address]) << address;
+  }
+  EXPECT_NE(b.state.programImage[0], kBlankWord) << "the fixture must hold a program";
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x15u);
+
+  // The same program in the other layout verifies against it.
+  b.controls.controls.formatChoice = 1;
+  EXPECT_THAT(b.RunJob(kVerify, Fixture("program_inh16m.hex")), IsEmpty());
+  b.controls.controls.formatChoice = 0;
+  EXPECT_THAT(b.RunJob(kVerify, Fixture("program_inh8m_dos.hex")), IsEmpty());
+
+  EXPECT_THAT(b.RunJob(kErase, Fixture("program_inh8m.hex")), IsEmpty());
+  EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), kBlankWord);
+  EXPECT_THAT(b.RunJob(kVerify, Fixture("program_inh8m.hex")), ElementsAre("Verify failed"));
+  EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
+}
+
+TEST(ProgrammingJobChipTest, VerifyAndEraseNeverWriteTheConfigurationWord) {
+  Bench b(SimulatedAdapterOptions::ChipHolding({}, 0x3FFF));
+  b.RunJob(kVerify, Fixture("program_inh8m.hex"));
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FFFu);
+  EXPECT_EQ(b.state.configWord, 0x11u) << "computed all the same";
+}
+
+TEST(ProgrammingJobChipTest, ChipFailuresAreShownAndStopTheLaterPasses) {
+  SimulatedAdapterOptions stuckCell;
+  stuckCell.chip.stuckCells = {{5, 0x0000}};
+  SimulatedAdapterOptions stuckConfig;
+  stuckConfig.chip.stuckCells = {{0x2007, 0x3FF0}};  // unprotected, oscillator LP
+  struct Case {
+    const char* name;
+    SimulatedAdapterOptions options;
+    std::string failure;
+    int windows;
+  };
+  const Case cases[] = {
+      {"a cell that will not program", stuckCell, "Verify failed during programming", 1},
+      {"a configuration word that will not program", stuckConfig, "Fuse programming failure !", 2},
+  };
+  for (const auto& c : cases) {
+    Bench b(c.options);
+    EXPECT_THAT(b.RunJob(kProgramming, Fixture("program_inh8m.hex")), ElementsAre(c.failure))
+        << c.name;
+    EXPECT_EQ(std::count(b.person.log.begin(), b.person.log.end(), "open"), c.windows) << c.name;
+    EXPECT_EQ(b.state.lineShadow.value, 0x0Fu) << c.name;
+    EXPECT_EQ(b.adapter.Chip()->CurrentMode(), EmulatedPic16F84::Mode::Off) << c.name;
+  }
+}
+
+TEST(ProgrammingJobChipTest, TwoJobsInARowEachReadTheFileAgain) {
+  Bench b;
+  b.RunJob(kProgramming, Fixture("program_inh8m.hex"));
+  b.state.programImage.fill(0);
+  EXPECT_THAT(b.RunJob(kVerify, Fixture("program_inh8m.hex")), IsEmpty());
+}
+
+}  // namespace
+}  // namespace vestra
