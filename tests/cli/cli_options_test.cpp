@@ -1,0 +1,74 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+namespace vestra {
+namespace {
+
+CliOptions Parsed(std::vector<std::string> arguments) {
+  const auto parse = ParseCliOptions(arguments);
+  EXPECT_TRUE(parse.options) << parse.error;
+  return parse.options.value_or(CliOptions{});
+}
+
+TEST(CliOptionsTest, DefaultsAreXtInh8mAndTheFirstPort) {
+  const auto options = Parsed({"program", "a.hex"});
+  EXPECT_EQ(options.fields.mode, 0);
+  EXPECT_EQ(options.fields.fileName, "a.hex");
+  EXPECT_EQ(options.fields.oscillator, 1);
+  EXPECT_EQ(options.fields.formatChoice, 0);
+  EXPECT_EQ(
+      options.fields.watchdogTimer + options.fields.powerUpTimer + options.fields.codeProtection,
+      0);
+  EXPECT_EQ(options.port, "/dev/parport0");
+  EXPECT_FALSE(options.quiet);
+}
+
+TEST(CliOptionsTest, EverySettingInBothForms) {
+  const auto spaced = Parsed({"--osc", "hs", "--wdt", "--pwrt", "--cp", "--format", "inh16m",
+                              "--port", "sim", "--trace", "t.txt", "--quiet", "erase", "b.hex"});
+  const auto joined = Parsed({"--osc=hs", "--wdt", "--pwrt", "--cp", "--format=inh16m",
+                              "--port=sim", "--trace=t.txt", "--quiet", "erase", "b.hex"});
+  for (const auto& options : {spaced, joined}) {
+    EXPECT_EQ(options.fields.oscillator, 2);
+    EXPECT_EQ(options.fields.watchdogTimer, 1);
+    EXPECT_EQ(options.fields.powerUpTimer, 1);
+    EXPECT_EQ(options.fields.codeProtection, 1);
+    EXPECT_EQ(options.fields.formatChoice, 1);
+    EXPECT_EQ(options.fields.mode, 2);
+    EXPECT_EQ(options.port, "sim");
+    EXPECT_EQ(options.traceFile, "t.txt");
+    EXPECT_TRUE(options.quiet);
+  }
+  EXPECT_EQ(Parsed({"verify", "--", "-odd.hex"}).fields.fileName, "-odd.hex");
+}
+
+TEST(CliOptionsTest, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"program"},
+      {"program", "a.hex", "b.hex"},
+      {"burn", "a.hex"},
+      {"--osc", "xx", "program", "a.hex"},
+      {"--format=hex", "program", "a.hex"},
+      {"--osc"},
+      {"--wdt=1", "program", "a.hex"},
+      {"--bogus", "program", "a.hex"},
+      {"-x", "program", "a.hex"},
+      {"--trace=t.txt", "program", "a.hex"},  // a real port has no trace
+  };
+  for (const auto& arguments : cases) {
+    const auto parse = ParseCliOptions(arguments);
+    EXPECT_FALSE(parse.options) << ::testing::PrintToString(arguments);
+    EXPECT_FALSE(parse.error.empty());
+  }
+}
+
+TEST(CliOptionsTest, HelpAndVersionNeedNothingElse) {
+  EXPECT_TRUE(Parsed({"--help"}).help);
+  EXPECT_TRUE(Parsed({"-h"}).help);
+  EXPECT_TRUE(Parsed({"--version"}).version);
+}
+
+}  // namespace
+}  // namespace vestra
