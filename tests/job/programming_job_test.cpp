@@ -51,8 +51,8 @@ struct Bench {
   RecordingPort port;
   BorrowedPortConnector connector{port};
   testing::FakeControls controls;
-  testing::ScriptedOperator person{&state.lineShadow};
   ProgrammerState state;
+  testing::ScriptedOperator person{&state.lineShadow};
   std::int32_t cancelFlag = 7;
 };
 
