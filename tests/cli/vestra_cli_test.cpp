@@ -2,9 +2,11 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/fixtures.h"
 
 #include <chrono>
 #include <filesystem>
@@ -18,7 +20,7 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 std::string Fixture(const char* name) {
-  return std::string(std::getenv("VESTRA_FIXTURES")) + "/" + name;
+  return vestra::testing::FixturePath(name);
 }
 
 std::string ReadAll(const std::filesystem::path& path) {

@@ -10,6 +10,7 @@
 #include "hexfile/hex_reader.h"
 #include "hexfile/text_source.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scripted_operator.h"
 
 namespace vestra {
@@ -24,7 +25,7 @@ constexpr std::uint32_t kConfigWord = 0x11;
 ProgramImage FixtureImage() {
   ProgramImage image;
   image.fill(kBlankWord);
-  const std::string path = std::string(std::getenv("VESTRA_FIXTURES")) + "/program_inh8m.hex";
+  const std::string path = testing::FixturePath("program_inh8m.hex");
   std::FILE* file = std::fopen(path.c_str(), "rb");
   EXPECT_NE(file, nullptr) << path;
   FileSource bytes(file);

@@ -13,6 +13,7 @@
 #include "hexfile/hex_reader.h"
 #include "hexfile/program_image.h"
 #include "hexfile/text_source.h"
+#include "tests/support/fixtures.h"
 
 namespace vestra {
 namespace {
@@ -20,12 +21,7 @@ namespace {
 using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
 File OpenFixture(const char* name) {
-  const char* folder = std::getenv("VESTRA_FIXTURES");
-  if (folder == nullptr) {
-    ADD_FAILURE() << "VESTRA_FIXTURES is not set";
-    return File(nullptr, &std::fclose);
-  }
-  const std::string path = std::string(folder) + "/" + name;
+  const std::string path = testing::FixturePath(name);
   File file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (file == nullptr) {
     ADD_FAILURE() << "cannot open " << path;

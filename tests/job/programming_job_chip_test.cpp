@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/fixtures.h"
+
 #include "device/simulated_adapter.h"
 #include "job/programming_job.h"
 #include "tests/job/fake_controls.h"
@@ -18,7 +20,7 @@ using testing::FakeClockView;
 using ::testing::IsEmpty;
 
 std::string Fixture(const char* name) {
-  return std::string(std::getenv("VESTRA_FIXTURES")) + "/" + name;
+  return vestra::testing::FixturePath(name);
 }
 
 struct Bench {
