@@ -34,13 +34,7 @@ struct Bench {
     person.log.clear();
     ProgrammingJob job(controls, person, connector, clock, state, cancelFlag);
     job.Run();
-    std::vector<std::string> failures;
-    for (const auto& entry : person.log) {
-      if (entry.rfind("failure ", 0) == 0) {
-        failures.push_back(entry.substr(8));
-      }
-    }
-    return failures;
+    return person.Failures();
   }
 
   FakeClock clock{0, 1};

@@ -37,15 +37,7 @@ struct Bench {
     ProgrammingJob job(controls, person, connector, clock, state, cancelFlag);
     return job.Run();
   }
-  std::vector<std::string> Failures() const {
-    std::vector<std::string> failures;
-    for (const auto& entry : person.log) {
-      if (entry.rfind("failure ", 0) == 0) {
-        failures.push_back(entry.substr(8));
-      }
-    }
-    return failures;
-  }
+  std::vector<std::string> Failures() const { return person.Failures(); }
 
   FakeClock clock;
   RecordingPort port;

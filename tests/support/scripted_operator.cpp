@@ -70,6 +70,17 @@ bool ScriptedOperator::AskYesNo(const std::string& question) {
   return answer;
 }
 
+std::vector<std::string> ScriptedOperator::Failures() const {
+  const std::string prefix = "failure ";
+  std::vector<std::string> failures;
+  for (const auto& entry : log) {
+    if (entry.rfind(prefix, 0) == 0) {
+      failures.push_back(entry.substr(prefix.size()));
+    }
+  }
+  return failures;
+}
+
 void ScriptedOperator::ShowFailure(const std::string& message) {
   log.push_back("failure " + message);
 }

@@ -33,6 +33,9 @@ class ScriptedOperator final : public OperatorInterface {
   // When false, Open fails as if the window could not be created.
   bool windowsOpen = true;
 
+  // The texts given to ShowFailure, in order.
+  std::vector<std::string> Failures() const;
+
   std::vector<std::string> log;
   int takes = 0;
   int steps = 0;
