@@ -35,19 +35,29 @@ void Put(const QString& path, const QByteArray& contents) {
   file.write(contents);
 }
 
+QString MakerFolder() {
+  return ConfigHome() + QStringLiteral("/Lod");
+}
+
+// Each test has a settings file of its own, named after it: Qt keeps what it
+// has read of a file for the process, and tells a changed file by its size
+// and time, which a file of an earlier test may share.
 class SettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { ClearConfigHome(); }
   void TearDown() override { ClearConfigHome(); }
 
-  QString MakerFolder() const { return ConfigHome() + QStringLiteral("/Lod"); }
-  QString SettingsFile() const { return MakerFolder() + QStringLiteral("/vestra.ini"); }
+  static QString TestName() {
+    return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  QString SettingsFile() const { return store_.FilePath(); }
 
-  SettingsStore store_{QStringLiteral("vestra")};
+  SettingsStore store_{TestName()};
 };
 
-TEST_F(SettingsStoreTest, LivesInTheMakerFolderUnderTheApplicationName) {
-  EXPECT_EQ(store_.FilePath(), SettingsFile());
+TEST(SettingsStorePathTest, IsTheMakerFolderAndTheApplicationName) {
+  EXPECT_EQ(SettingsStore(QStringLiteral("vestra")).FilePath(),
+            MakerFolder() + QStringLiteral("/vestra.ini"));
   EXPECT_EQ(SettingsStore(QStringLiteral("pic")).FilePath(),
             MakerFolder() + QStringLiteral("/pic.ini"));
 }
@@ -76,17 +86,17 @@ TEST_F(SettingsStoreTest, ValuesComeBackExactlyAsWritten) {
   };
   const std::int32_t integers[] = {-1, 0, 7, INT_MIN, INT_MAX};
 
+  int copies = 0;
   for (const QString& text : texts) {
     ASSERT_TRUE(store_.WriteText(QStringLiteral("File"), text));
     EXPECT_EQ(store_.ReadText(QStringLiteral("File"), QStringLiteral("default")), text);
 
     // The same bytes read by a store that has never seen them: a file of
     // another application name is parsed afresh.
-    const QString copy = MakerFolder() + QStringLiteral("/copy.ini");
-    Put(copy, Contents(SettingsFile()));
-    EXPECT_EQ(SettingsStore(QStringLiteral("copy")).ReadText(QStringLiteral("File"), {}), text)
+    const QString copyName = QStringLiteral("copy%1").arg(copies++);
+    Put(MakerFolder() + QStringLiteral("/%1.ini").arg(copyName), Contents(SettingsFile()));
+    EXPECT_EQ(SettingsStore(copyName).ReadText(QStringLiteral("File"), {}), text)
         << Contents(SettingsFile()).toStdString();
-    QFile::remove(copy);
   }
   for (const std::int32_t value : integers) {
     ASSERT_TRUE(store_.WriteInteger(QStringLiteral("Gener"), value));
@@ -115,14 +125,21 @@ TEST_F(SettingsStoreTest, IntegersThatCannotBeReadGiveTheDefault) {
     const char* name;
     std::int32_t expected;
   };
-  const Case cases[] =
-      {
-          {"Word", 42},   {"Empty", 42},   {"Above", 42}, {"Below", 42},
-          {"Wide", 42},   {"Hex", 42},     {"Plus", 42},  {"Fraction", 42},
-          {"List", 42},   {"Missing", 42}, {"Blanks", 7},  // the INI format drops blanks around a
-                                                           // value
-          {"Quoted", -1},
-      };
+  const Case cases[] = {
+      {"Word", 42},
+      {"Empty", 42},
+      {"Above", 42},
+      {"Below", 42},
+      {"Wide", 42},
+      {"Hex", 42},
+      {"Plus", 42},
+      {"Fraction", 42},
+      {"List", 42},
+      {"Missing", 42},
+      {"Blanks", 7},  // the INI format drops blanks around a
+                      // value
+      {"Quoted", -1},
+  };
   for (const Case& c : cases) {
     EXPECT_EQ(store_.ReadInteger(QString::fromLatin1(c.name), 42), c.expected) << c.name;
   }
@@ -215,7 +232,7 @@ TEST_F(SettingsStoreTest, WriteReplacesTheFileWholeAndLeavesNothingBehind) {
   EXPECT_EQ(Contents(link), before);
   EXPECT_TRUE(Contents(SettingsFile()).contains("Gener=3"));
   EXPECT_EQ(QDir(MakerFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{QStringLiteral("vestra.ini")});
+            QStringList{QFileInfo(SettingsFile()).fileName()});
 }
 
 TEST_F(SettingsStoreTest, StartUpValuesHaveTheirDefaultsAndGoBackUnchanged) {
