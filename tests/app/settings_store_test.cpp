@@ -81,7 +81,7 @@ TEST_F(SettingsStoreTest, ValuesComeBackExactlyAsWritten) {
       QStringLiteral(" leading and trailing blank "),
       QStringLiteral("key=value;comment,list.hex"),
       QStringLiteral("Übersicht – ½ µs €.hex"),
-      QStringLiteral("@Variant(looks special)"),
+      QStringLiteral("@Variant(looks like a Qt type)"),
       QStringLiteral("\"quoted\" \\back\\slash\ttab"),
   };
   const std::int32_t integers[] = {-1, 0, 7, INT_MIN, INT_MAX};
