@@ -1,0 +1,74 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+#include "device/ppdev_port.h"
+
+namespace vestra {
+
+namespace {
+
+constexpr std::string_view kPortSwitch = "--port";
+constexpr std::string_view kPortPrefix = "--port=";
+
+}  // namespace
+
+StartupArguments ParseStartupArguments(const std::vector<std::string>& arguments) {
+  StartupArguments result;
+  result.port = kDefaultPortDevice;
+  bool switchesEnded = false;
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument.empty()) {
+      continue;
+    }
+    if (switchesEnded || argument[0] != '-') {
+      if (!result.fileName) {
+        result.fileName = argument;
+      }
+      continue;
+    }
+    if (argument == "--") {
+      switchesEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
+      result.help = true;
+    } else if (argument == "--version") {
+      result.version = true;
+    } else if (argument.starts_with(kPortPrefix)) {
+      if (argument.size() > kPortPrefix.size()) {
+        result.port = argument.substr(kPortPrefix.size());
+      }
+    } else if (argument == kPortSwitch) {
+      if (i + 1 < arguments.size()) {
+        if (!arguments[i + 1].empty()) {
+          result.port = arguments[i + 1];
+        }
+        ++i;
+      }
+    }
+  }
+  return result;
+}
+
+std::string StartupUsage() {
+  return "Usage: vestra [--port=PORT] [FILE]\n"
+         "\n"
+         "Programs, verifies or erases a PIC16F84 through the programming adapter on a\n"
+         "parallel port, in a dialog window.\n"
+         "\n"
+         "  FILE         Intel-hex file to show in the dialog; without it, the file of\n"
+         "               the last run\n"
+         "  --port=PORT  ppdev device of the adapter (default /dev/parport0), or sim for\n"
+         "               a simulated adapter with an emulated chip\n"
+         "  --help       show this text\n"
+         "  --version    show the version\n"
+         "\n"
+         "Unknown options are ignored. A FILE that begins with '-' follows '--'.\n";
+}
+
+std::string StartupVersion() {
+  return "vestra 1.02\n";
+}
+
+}  // namespace vestra

@@ -1,0 +1,53 @@
+#include "app/stored_settings.h"
+
+#include <QString>
+
+namespace vestra {
+
+namespace {
+
+QString FileValue() {
+  return QStringLiteral("File");
+}
+QString OscillatorValue() {
+  return QStringLiteral("Gener");
+}
+QString FormatValue() {
+  return QStringLiteral("InFormat");
+}
+QString WatchdogValue() {
+  return QStringLiteral("WDT");
+}
+QString CodeProtectionValue() {
+  return QStringLiteral("CP");
+}
+QString PowerUpTimerValue() {
+  return QStringLiteral("PWT");
+}
+
+}  // namespace
+
+DialogFields ReadStoredSettings(const SettingsStore& store,
+                                const std::optional<std::string>& commandLineFile) {
+  DialogFields fields;
+  fields.fileName =
+      commandLineFile ? *commandLineFile : store.ReadText(FileValue(), QString()).toStdString();
+  fields.oscillator = store.ReadInteger(OscillatorValue(), 1);
+  fields.formatChoice = store.ReadInteger(FormatValue(), 0);
+  fields.watchdogTimer = store.ReadInteger(WatchdogValue(), 0);
+  fields.codeProtection = store.ReadInteger(CodeProtectionValue(), 0);
+  fields.powerUpTimer = store.ReadInteger(PowerUpTimerValue(), 0);
+  return fields;
+}
+
+bool WriteStoredSettings(const SettingsStore& store, const DialogFields& fields) {
+  bool stored = store.WriteText(FileValue(), QString::fromStdString(fields.fileName));
+  stored &= store.WriteInteger(OscillatorValue(), fields.oscillator);
+  stored &= store.WriteInteger(FormatValue(), fields.formatChoice);
+  stored &= store.WriteInteger(WatchdogValue(), fields.watchdogTimer);
+  stored &= store.WriteInteger(CodeProtectionValue(), fields.codeProtection);
+  stored &= store.WriteInteger(PowerUpTimerValue(), fields.powerUpTimer);
+  return stored;
+}
+
+}  // namespace vestra

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/settings_store.h"
+#include "job/dialog_fields.h"
+
+namespace vestra {
+
+// What start-up takes from the store for the main dialog, read in this order:
+// "File" (text, unless the command line named a file), then the integers
+// "Gener" (default 1, XT), "InFormat" (0, INH8M), "WDT", "CP" and "PWT" (0).
+// The operation is not stored: `mode` keeps its value at construction.
+DialogFields ReadStoredSettings(const SettingsStore& store,
+                                const std::optional<std::string>& commandLineFile);
+
+// Writes the dialog's fields back in the order they were read, exactly as the
+// fields hold them (-1 and values out of a group's range included). Every
+// value is attempted; false when any of them could not be stored.
+bool WriteStoredSettings(const SettingsStore& store, const DialogFields& fields);
+
+}  // namespace vestra
