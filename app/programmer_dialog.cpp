@@ -343,6 +343,8 @@ void ProgrammerDialog::InitialiseWindow() {
   DoDataExchange(false);
 
   exitButton->setFocus(Qt::OtherFocusReason);
+  // Created first, so that the platform can tell the size of the frame.
+  create();
   CentreDialog(*this, parentWidget(), parentWidget());
 }
 
