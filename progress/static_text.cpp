@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,13 @@ int StaticText::SingleLineWidth(const QString& line) const {
   layout.endLayout();
   return static_cast<int>(std::ceil(textLine.naturalTextWidth())) + contentsMargins().left() +
          contentsMargins().right();
+}
+
+void StaticText::KeepOnOneLine(int rightEdge) {
+  const int needed = SingleLineWidth(text());
+  if (width() < needed) {
+    resize(std::max(width(), std::min(needed, rightEdge - x())), height());
+  }
 }
 
 void StaticText::paintEvent(QPaintEvent* /*event*/) {

@@ -26,6 +26,10 @@ class StaticText : public QLabel {
   qreal TabStopDistance() const;
   // The narrowest width in pixels that shows `text` on one line.
   int SingleLineWidth(const QString& text) const;
+  // Widens the control to the right, up to x = `rightEdge` in its parent, when
+  // its text would not fit on one line: the templates size a text for their
+  // own font, and the desktop's may draw it wider.
+  void KeepOnOneLine(int rightEdge);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

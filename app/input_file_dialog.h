@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QFileDialog;
+class QWidget;
+
+namespace vestra {
+
+// The filters of the open-file dialog as the person reads them, in order:
+// hex files first (selected), then all files.
+QStringList InputFileFilterTexts();
+
+// Sets `dialog` up to choose the input file: titled "Open File", an Open
+// dialog for an existing file, with the two filters, no initial name and no
+// initial directory.
+void SetUpInputFileDialog(QFileDialog& dialog);
+
+// Runs that dialog modally over `owner`. The full path of the chosen file, or
+// an empty text when the person cancelled.
+QString AskForInputFile(QWidget* owner);
+
+}  // namespace vestra

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "device/clock.h"
+#include "device/port_connector.h"
+#include "job/programmer_state.h"
+#include "job/stop_signals.h"
+
+namespace vestra {
+
+// What the main dialog needs from the application to run jobs: the port, the
+// clock, the objects that live between jobs, and the stop signals (absent in
+// tests that do not need them). All of it outlives the dialog.
+struct ProgrammerContext {
+  PortConnector& ports;
+  Clock& clock;
+  ProgrammerState& state;
+  StopSignals* stop = nullptr;
+};
+
+}  // namespace vestra
