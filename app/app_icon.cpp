@@ -12,7 +12,13 @@ namespace vestra {
 
 QIcon LoadAppIcon() {
   InitialiseResources();
-  return QIcon(QStringLiteral(":/vestra/vestra.svg"));
+  // Bitmaps rather than the SVG: Qt draws SVG only with its separate SVG
+  // plugin, which a plain Qt Widgets installation does not have.
+  QIcon icon;
+  for (const char* size : {"48", "64", "128", "256"}) {
+    icon.addFile(QStringLiteral(":/vestra/icons/vestra-%1.png").arg(QLatin1String(size)));
+  }
+  return icon;
 }
 
 }  // namespace vestra

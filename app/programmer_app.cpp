@@ -1,0 +1,52 @@
+#include "app/programmer_app.h"
+
+#include <QApplication>
+
+#include "app/application_name.h"
+#include "app/command_line.h"
+#include "app/programmer_context.h"
+#include "app/programmer_dialog.h"
+#include "app/settings_store.h"
+#include "app/stored_settings.h"
+#include "device/clock.h"
+#include "device/port_selection.h"
+#include "job/programmer_state.h"
+
+namespace vestra {
+
+namespace {
+// The result with which every way out of the dialog ends (EXIT, Esc, close box).
+constexpr int kDialogLeft = 2;
+}  // namespace
+
+int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
+  const QString name = QString::fromStdString(
+      ApplicationName(QCoreApplication::applicationFilePath().toStdString()));
+  // Also the caption of every message box the application shows.
+  QCoreApplication::setApplicationName(name);
+  const SettingsStore store(name);
+
+  const StartupArguments startup = ParseStartupArguments(arguments);
+  const DialogFields stored = ReadStoredSettings(store, startup.fileName);
+
+  MonotonicClock clock;
+  PortSelection port(startup.port, clock);
+  ProgrammerState state;
+  ProgrammerContext context{port.Connector(), clock, state, &stop_};
+  ProgrammerDialog dialog(context);
+  DialogFields& fields = dialog.Fields();
+  fields.fileName = stored.fileName;
+  fields.codeProtection = stored.codeProtection;
+  fields.oscillator = stored.oscillator;
+  fields.formatChoice = stored.formatChoice;
+  fields.watchdogTimer = stored.watchdogTimer;
+  fields.powerUpTimer = stored.powerUpTimer;
+
+  if (dialog.exec() == kDialogLeft) {
+    // A failed write leaves the file as it was; there is nobody left to tell.
+    WriteStoredSettings(store, dialog.Fields());
+  }
+  return 0;
+}
+
+}  // namespace vestra

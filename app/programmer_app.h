@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "job/stop_signals.h"
+
+namespace vestra {
+
+// The application: its start-up is its whole life. It names itself after its
+// executable, reads the command line and the stored settings, runs the main
+// dialog, and stores the settings again when the person leaves it.
+class ProgrammerApp {
+ public:
+  // `stop` must have been made before the QApplication, so that no thread of
+  // the process can take the stop signals.
+  explicit ProgrammerApp(StopSignals& stop) : stop_(stop) {}
+
+  // The arguments after the program's name. Returns the process's exit status.
+  int Run(const std::vector<std::string>& arguments);
+
+ private:
+  StopSignals& stop_;
+};
+
+}  // namespace vestra
