@@ -20,11 +20,12 @@
 #include "progress/progress_dialog.h"
 #include "tests/gui_support/gui_test.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fixtures.h"
 
 namespace vestra::testing {
 
 inline std::string Fixture(const char* name) {
-  return std::string(std::getenv("VESTRA_FIXTURES")) + "/" + name;
+  return FixturePath(name);
 }
 
 // The main dialog over a simulated adapter and a fake clock, as start-up

@@ -1,0 +1,189 @@
+// Start-up as a whole: the command line and the stored settings into the
+// dialog, and the dialog's fields back into the store when the person leaves.
+#include "app/programmer_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "app/application_name.h"
+#include "app/programmer_dialog.h"
+#include "app/settings_store.h"
+#include "tests/gui_support/gui_test.h"
+#include "tests/support/fixtures.h"
+
+namespace vestra {
+namespace {
+
+using D = ProgrammerDialog;
+using testing::ClickControl;
+using testing::Control;
+using testing::ModalAnswer;
+
+// The settings as start-up stores them, in the store's own words.
+struct Stored {
+  std::string file;
+  std::int32_t gener, inFormat, wdt, cp, pwt;
+  bool operator==(const Stored&) const = default;
+};
+
+// What the dialog showed when it came up.
+struct Shown {
+  std::string file;
+  std::vector<int> checked;  // ids of the checked buttons and boxes
+  bool operator==(const Shown&) const = default;
+};
+
+class ProgrammerAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::ClearConfigHome(); }
+  void TearDown() override { testing::ClearConfigHome(); }
+
+  static SettingsStore Store() {
+    return SettingsStore(QString::fromStdString(
+        ApplicationName(QCoreApplication::applicationFilePath().toStdString())));
+  }
+  static void Preset(const Stored& values) {
+    const auto store = Store();
+    store.WriteText("File", QString::fromStdString(values.file));
+    store.WriteInteger("Gener", values.gener);
+    store.WriteInteger("InFormat", values.inFormat);
+    store.WriteInteger("WDT", values.wdt);
+    store.WriteInteger("CP", values.cp);
+    store.WriteInteger("PWT", values.pwt);
+  }
+  static Stored Read() {
+    const auto store = Store();
+    return {store.ReadText("File", "<none>").toStdString(),
+            store.ReadInteger("Gener", -99),
+            store.ReadInteger("InFormat", -99),
+            store.ReadInteger("WDT", -99),
+            store.ReadInteger("CP", -99),
+            store.ReadInteger("PWT", -99)};
+  }
+
+  // Runs start-up with the arguments; `drive` gets the dialog once it is up
+  // and must end it. Returns what the dialog showed first.
+  Shown Start(std::vector<std::string> arguments, const std::function<void(QWidget&)>& drive) {
+    StopSignals stop;
+    ProgrammerApp app(stop);
+    Shown shown;
+    ModalAnswer answer([&](QWidget& dialog) {
+      shown.file = static_cast<QLineEdit*>(Control(dialog, D::kFileNameId))->text().toStdString();
+      for (int id :
+           {D::kLpId, D::kXtId, D::kHsId, D::kRcId, D::kWatchdogId, D::kPowerUpId, D::kProtectionId,
+            D::kProgrammingId, D::kVerifyId, D::kInh8mId, D::kInh16mId, D::kEraseId}) {
+        if (static_cast<QAbstractButton*>(Control(dialog, id))->isChecked()) {
+          shown.checked.push_back(id);
+        }
+      }
+      drive(dialog);
+    });
+    EXPECT_EQ(app.Run(arguments), 0);
+    EXPECT_TRUE(answer.Answered());
+    return shown;
+  }
+
+  static void Exit(QWidget& dialog) { ClickControl(dialog, D::kExitId); }
+};
+
+TEST_F(ProgrammerAppTest, FirstRunShowsTheDefaultsAndStoresThemOnExit) {
+  const Shown shown = Start({}, Exit);
+  EXPECT_EQ(shown, (Shown{"", {D::kXtId, D::kProgrammingId, D::kInh8mId}}));
+  EXPECT_EQ(Read(), (Stored{"", 1, 0, 0, 0, 0}));
+  QFile file(Store().FilePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("[ver%201.02]"));
+}
+
+TEST_F(ProgrammerAppTest, CommandLineAndStoredSettingsMeetInTheDialog) {
+  const Stored before{"/stored/old.hex", 2, 1, 1, 0, 1};
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string shownFile;
+  };
+  const Case cases[] = {
+      {"a file argument replaces the stored name", {"new.hex"}, "new.hex"},
+      {"a switch is ignored", {"--whatever"}, "/stored/old.hex"},
+      {"an absolute path is a file, not a switch", {"/home/me/blink.hex"}, "/home/me/blink.hex"},
+      {"the first of two files", {"", "first.hex", "second.hex"}, "first.hex"},
+      {"the port switch is no file", {"--port=sim"}, "/stored/old.hex"},
+  };
+  for (const auto& c : cases) {
+    Preset(before);
+    const Shown shown = Start(c.arguments, Exit);
+    EXPECT_EQ(shown,
+              (Shown{c.shownFile,
+                     {D::kHsId, D::kWatchdogId, D::kPowerUpId, D::kProgrammingId, D::kInh16mId}}))
+        << c.name;
+    Stored after = before;
+    after.file = c.shownFile;  // saved on EXIT even though no job ran
+    EXPECT_EQ(Read(), after) << c.name;
+  }
+}
+
+TEST_F(ProgrammerAppTest, OnlyWhatAJobTookFromTheControlsIsStored) {
+  const std::string good = testing::FixturePath("program_inh8m.hex");
+  struct Case {
+    const char* name;
+    std::string file;
+    bool pressGo;
+    std::optional<std::string> failure;
+    std::int32_t storedWatchdog;
+  };
+  const Case cases[] = {
+      {"changed and left without GO", good, false, std::nullopt, 0},
+      {"GO with a file that opens, the job failing at the port", good, true,
+       "Cannot open the parallel port /nonexistent/parport5", 1},
+      {"GO with a file that does not open", "/nonexistent/x.hex", true, "The file was not opened ",
+       0},
+  };
+  for (const auto& c : cases) {
+    Preset({c.file, 1, 0, 0, 0, 0});
+    std::string shownFailure;
+    Start({"--port=/nonexistent/parport5"}, [&](QWidget& dialog) {
+      ClickControl(dialog, D::kWatchdogId);
+      if (c.pressGo) {
+        ModalAnswer ok(QMessageBox::Ok);
+        ClickControl(dialog, D::kGoId);
+        shownFailure = ok.Text().toStdString();
+      }
+      Exit(dialog);
+    });
+    if (c.failure) {
+      EXPECT_EQ(shownFailure.substr(0, c.failure->size()), *c.failure) << c.name;
+    }
+    EXPECT_EQ(Read().wdt, c.storedWatchdog) << c.name;
+  }
+}
+
+TEST_F(ProgrammerAppTest, StoredValuesOutOfRangeGoBackUnchangedWithoutAJob) {
+  Preset({"a.hex", 7, -1, 5, 0, 0});
+  const Shown shown = Start({}, Exit);
+  // No oscillator and no format checked; the check box's 5 shows unchecked.
+  EXPECT_EQ(shown, (Shown{"a.hex", {D::kProgrammingId}}));
+  EXPECT_EQ(Read(), (Stored{"a.hex", 7, -1, 0, 0, 0}));
+}
+
+TEST_F(ProgrammerAppTest, DamagedSettingsFileStartsWithDefaults) {
+  const auto path = Store().FilePath();
+  Preset({"a.hex", 2, 0, 0, 0, 0});
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray("\x00\xff[ver 1.02\nGener=\x01\x02", 20));
+  file.close();
+  const Shown shown = Start({}, Exit);
+  EXPECT_EQ(shown, (Shown{"", {D::kXtId, D::kProgrammingId, D::kInh8mId}}));
+  EXPECT_EQ(Read(), (Stored{"", 1, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace vestra
