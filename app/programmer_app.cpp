@@ -34,13 +34,8 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   ProgrammerState state;
   ProgrammerContext context{port.Connector(), clock, state, &stop_};
   ProgrammerDialog dialog(context);
-  DialogFields& fields = dialog.Fields();
-  fields.fileName = stored.fileName;
-  fields.codeProtection = stored.codeProtection;
-  fields.oscillator = stored.oscillator;
-  fields.formatChoice = stored.formatChoice;
-  fields.watchdogTimer = stored.watchdogTimer;
-  fields.powerUpTimer = stored.powerUpTimer;
+  // The stored settings; `mode` is not among them and keeps its initial value.
+  dialog.Fields() = stored;
 
   if (dialog.exec() == kDialogLeft) {
     // A failed write leaves the file as it was; there is nobody left to tell.
