@@ -14,11 +14,6 @@
 
 namespace vestra {
 
-namespace {
-// The result with which every way out of the dialog ends (EXIT, Esc, close box).
-constexpr int kDialogLeft = 2;
-}  // namespace
-
 int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   const QString name = QString::fromStdString(
       ApplicationName(QCoreApplication::applicationFilePath().toStdString()));
@@ -37,7 +32,8 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   // The stored settings; `mode` is not among them and keeps its initial value.
   dialog.Fields() = stored;
 
-  if (dialog.exec() == kDialogLeft) {
+  // Every way the person leaves the dialog (EXIT, Esc, the close box).
+  if (dialog.exec() == ProgrammerDialog::kCancelResult) {
     // A failed write leaves the file as it was; there is nobody left to tell.
     WriteStoredSettings(store, dialog.Fields());
   }

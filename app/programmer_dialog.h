@@ -11,6 +11,7 @@
 #include "app/gui_operator.h"
 #include "app/programmer_context.h"
 #include "job/dialog_fields.h"
+#include "job/input_file.h"
 #include "job/job_controls.h"
 
 class QButtonGroup;
@@ -47,7 +48,8 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   static constexpr int kCancelResult = 2;
   // System command of the About entry; 16 to 31 all open the About box.
   static constexpr int kAboutCommand = 16;
-  static constexpr int kFileNameLimit = 100;
+  // The job opens no more of the name than this; the dialog takes no more.
+  static constexpr int kFileNameLimit = static_cast<int>(vestra::kFileNameLimit);
 
   // Control ids of template 102.
   static constexpr int kExitId = 2;
