@@ -9,8 +9,8 @@
 #include "app/settings_store.h"
 #include "app/stored_settings.h"
 #include "device/clock.h"
-#include "device/port_selection.h"
 #include "job/programmer_state.h"
+#include "sim/port_selection.h"
 
 namespace vestra {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "device/device_operations.h"
-#include "device/simulated_adapter.h"
 #include "hexfile/file_source.h"
 #include "hexfile/hex_reader.h"
 #include "hexfile/text_source.h"
+#include "sim/simulated_adapter.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "cli/cli_options.h"
 #include "cli/terminal_operator.h"
 #include "device/clock.h"
-#include "device/port_selection.h"
 #include "job/programming_job.h"
 #include "job/stop_signals.h"
+#include "sim/port_selection.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "device/device_operations.h"
 #include "device/failure_message.h"
-#include "device/simulated_adapter.h"
 #include "hexfile/file_source.h"
 #include "hexfile/hex_reader.h"
 #include "hexfile/text_source.h"
+#include "sim/simulated_adapter.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_operator.h"

@@ -5,8 +5,8 @@
 
 #include "tests/support/fixtures.h"
 
-#include "device/simulated_adapter.h"
 #include "job/programming_job.h"
+#include "sim/simulated_adapter.h"
 #include "tests/job/fake_controls.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_operator.h"

@@ -1,4 +1,4 @@
-#include "device/emulated_pic16f84.h"
+#include "sim/emulated_pic16f84.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "device/port_selection.h"
+#include "sim/port_selection.h"
 
 #include "device/ppdev_port.h"
 

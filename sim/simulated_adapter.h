@@ -6,9 +6,9 @@
 #include <string>
 
 #include "device/clock.h"
-#include "device/emulated_pic16f84.h"
 #include "device/port.h"
 #include "hexfile/program_image.h"
+#include "sim/emulated_pic16f84.h"
 
 namespace vestra {
 

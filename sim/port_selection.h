@@ -5,7 +5,7 @@
 
 #include "device/clock.h"
 #include "device/port_connector.h"
-#include "device/simulated_adapter.h"
+#include "sim/simulated_adapter.h"
 
 namespace vestra {
 

@@ -1,4 +1,4 @@
-#include "device/simulated_adapter.h"
+#include "sim/simulated_adapter.h"
 
 #include <cstdio>
 #include <ostream>

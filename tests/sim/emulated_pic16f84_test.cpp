@@ -1,14 +1,14 @@
 // The emulated chip against its published programming behaviour. These tests
 // drive the adapter's data register with their own small host, not with the
 // programmer's PortLines, so that a mistake shared by both cannot hide.
-#include "device/emulated_pic16f84.h"
+#include "sim/emulated_pic16f84.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <utility>
 
-#include "device/simulated_adapter.h"
+#include "sim/simulated_adapter.h"
 #include "tests/support/fake_clock.h"
 
 namespace vestra {

@@ -1,6 +1,6 @@
 // The simulated adapter as the programmer meets it: driven by PortLines and
 // SerialProtocol on a fake clock, with the chip's memory examined afterwards.
-#include "device/simulated_adapter.h"
+#include "sim/simulated_adapter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
