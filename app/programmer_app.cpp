@@ -23,19 +23,25 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
 
   const StartupArguments startup = ParseStartupArguments(arguments);
   const DialogFields stored = ReadStoredSettings(store, startup.fileName);
+  const JobOptions storedOptions = ReadStoredOptions(store);
 
   MonotonicClock clock;
-  PortSelection port(startup.port, clock);
+  // The simulated socket holds the chip the person last chose.
+  PortSelection port(
+      startup.port, clock,
+      PicModelForChipName(storedOptions.chip->commandName).value_or(PicModel::Pic16F84A));
   ProgrammerState state;
   ProgrammerContext context{port.Connector(), clock, state, &stop_};
   ProgrammerDialog dialog(context);
   // The stored settings; `mode` is not among them and keeps its initial value.
   dialog.Fields() = stored;
+  dialog.SetOptions(storedOptions);
 
   // Every way the person leaves the dialog (EXIT, Esc, the close box).
   if (dialog.exec() == ProgrammerDialog::kCancelResult) {
     // A failed write leaves the file as it was; there is nobody left to tell.
     WriteStoredSettings(store, dialog.Fields());
+    WriteStoredOptions(store, dialog.Options());
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/programmer_dialog.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -335,6 +336,7 @@ void ProgrammerDialog::InitialiseWindow() {
     QAction* about = systemMenu->addAction(aboutText);
     connect(about, &QAction::triggered, this, [this] { SystemCommand(kAboutCommand); });
   }
+  AddChipEntries();
 
   setWindowIcon(appIcon);
 
@@ -401,6 +403,19 @@ void ProgrammerDialog::ShowSystemMenu(const QPoint& globalPosition) {
     return;
   }
   systemMenu->popup(globalPosition);
+}
+
+void ProgrammerDialog::AddChipEntries() {
+  systemMenu->addSeparator();
+  auto* chips = new QActionGroup(systemMenu);
+  chips->setExclusive(true);
+  for (const ChipDescription& chip : ChipTable()) {
+    QAction* entry = systemMenu->addAction(QString::fromUtf8(chip.name));
+    entry->setCheckable(true);
+    entry->setChecked(&chip == options.chip);
+    chips->addAction(entry);
+    connect(entry, &QAction::triggered, this, [this, &chip] { options.chip = &chip; });
+  }
 }
 
 void ProgrammerDialog::contextMenuEvent(QContextMenuEvent* event) {

@@ -38,7 +38,8 @@ class FileNameEdit;
 //
 // The window-menu entry "&About Vestra..." is in the dialog's context menu
 // (right click, Shift+F10, the Menu key), since the window manager owns the
-// title-bar menu.
+// title-bar menu. The same menu chooses the chip in the socket, so that the
+// template itself stays as it is.
 class ProgrammerDialog final : public QDialog, public JobControls {
   Q_OBJECT
 
@@ -77,6 +78,10 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   bool ExchangeFromControls() override { return DoDataExchange(true); }
   const DialogFields& Fields() const override { return fields; }
   DialogFields& Fields() { return fields; }
+  // The chip and the extensions, chosen in the context menu; start-up sets
+  // them from the stored settings and stores them again on the way out.
+  JobOptions Options() const override { return options; }
+  void SetOptions(const JobOptions& chosen) { options = chosen; }
 
   // Copies the fields to the controls, or the controls to the fields. From
   // the controls it stops at a file name longer than kFileNameLimit (after
@@ -116,12 +121,14 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   void RunJob();
   void Browse();
   void ShowSystemMenu(const QPoint& globalPosition);
+  void AddChipEntries();
   void RunAboutBox();
   void OnStopSignal();
   void CloseNestedModals();
 
   ProgrammerContext& context;
   DialogFields fields;
+  JobOptions options;
   QIcon appIcon;
   GuiOperator person;
   bool jobRunning = false;

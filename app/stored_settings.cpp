@@ -25,6 +25,10 @@ QString PowerUpTimerValue() {
   return QStringLiteral("PWT");
 }
 
+QString ChipValue() {
+  return QStringLiteral("Chip");
+}
+
 }  // namespace
 
 DialogFields ReadStoredSettings(const SettingsStore& store,
@@ -48,6 +52,19 @@ bool WriteStoredSettings(const SettingsStore& store, const DialogFields& fields)
   stored &= store.WriteInteger(CodeProtectionValue(), fields.codeProtection);
   stored &= store.WriteInteger(PowerUpTimerValue(), fields.powerUpTimer);
   return stored;
+}
+
+JobOptions ReadStoredOptions(const SettingsStore& store) {
+  JobOptions options;
+  const std::string chip = store.ReadText(ChipValue(), QString()).toStdString();
+  if (const ChipDescription* stored = FindChip(chip)) {
+    options.chip = stored;
+  }
+  return options;
+}
+
+bool WriteStoredOptions(const SettingsStore& store, const JobOptions& options) {
+  return store.WriteText(ChipValue(), QString::fromUtf8(options.chip->commandName));
 }
 
 }  // namespace vestra

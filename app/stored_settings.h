@@ -5,6 +5,7 @@
 
 #include "app/settings_store.h"
 #include "job/dialog_fields.h"
+#include "job/job_options.h"
 
 namespace vestra {
 
@@ -19,5 +20,11 @@ DialogFields ReadStoredSettings(const SettingsStore& store,
 // fields hold them (-1 and values out of a group's range included). Every
 // value is attempted; false when any of them could not be stored.
 bool WriteStoredSettings(const SettingsStore& store, const DialogFields& fields);
+
+// The choices of the context menu, kept in the same section beside the
+// dialog's own values: "Chip" (text, the chip's command name; the default chip
+// when missing or unknown).
+JobOptions ReadStoredOptions(const SettingsStore& store);
+bool WriteStoredOptions(const SettingsStore& store, const JobOptions& options);
 
 }  // namespace vestra

@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
   PortLines lines(port, clock, shadow);
   Unattended person;
   std::int32_t cancelFlag = 0;
-  constexpr std::uint32_t kConfigWord = 0x11;
-  DeviceOperations operations(lines, person, image, kConfigWord, cancelFlag);
+  constexpr std::uint32_t kConfigWord = 0x3FF9;
+  DeviceOperations operations(lines, person, DefaultChip(), image, kConfigWord, cancelFlag);
 
   ProgramImage dummy;
   lines.PrepareProgrammer(dummy);

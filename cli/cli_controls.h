@@ -8,13 +8,16 @@ namespace vestra {
 // the "controls" and the fields are one and the same.
 class CliControls final : public JobControls {
  public:
-  explicit CliControls(DialogFields fields) : fields_(std::move(fields)) {}
+  CliControls(DialogFields fields, JobOptions options)
+      : fields_(std::move(fields)), options_(options) {}
   std::string FileNameText() override { return fields_.fileName; }
   bool ExchangeFromControls() override { return true; }
   const DialogFields& Fields() const override { return fields_; }
+  JobOptions Options() const override { return options_; }
 
  private:
   DialogFields fields_;
+  JobOptions options_;
 };
 
 }  // namespace vestra

@@ -37,6 +37,12 @@ std::string CliUsage() {
          "  erase     erase the chip, then check that every word is blank\n"
          "\n"
          "Options:\n"
+         "  --chip 16f84|16f83|16c84\n"
+         "                         the chip in the socket (default 16f84, which also\n"
+         "                         stands for the 16F84A; 16f84a is accepted too).\n"
+         "                         16f83: 512 program words. 16c84: the older part, whose\n"
+         "                         configuration word has the power-up timer bit set\n"
+         "                         when on and code protection in bit 4 alone\n"
          "  --osc lp|xt|hs|rc      oscillator (default xt)\n"
          "  --wdt                  enable the watchdog timer\n"
          "  --pwrt                 enable the power-up timer\n"
@@ -89,7 +95,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
       value = name.substr(equals + 1);
       name.resize(equals);
     }
-    const bool takesValue = name == "osc" || name == "format" || name == "port" || name == "trace";
+    const bool takesValue =
+        name == "osc" || name == "format" || name == "port" || name == "trace" || name == "chip";
     if (takesValue && !value) {
       if (i + 1 >= arguments.size()) {
         return fail("option --" + name + " needs a value");
@@ -108,6 +115,11 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
       options.fields.formatChoice = IndexOf(kFormats, *value);
       if (options.fields.formatChoice < 0) {
         return fail("unknown format '" + *value + "' (use inh8m or inh16m)");
+      }
+    } else if (name == "chip") {
+      options.job.chip = FindChip(*value);
+      if (options.job.chip == nullptr) {
+        return fail("unknown chip '" + *value + "' (use 16f84, 16f83 or 16c84)");
       }
     } else if (name == "port") {
       options.port = *value;

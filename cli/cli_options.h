@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "job/dialog_fields.h"
+#include "job/job_options.h"
 
 namespace vestra {
 
 // What the command line asked for.
 struct CliOptions {
   DialogFields fields;  // settings as the dialog would hold them, mode included
+  JobOptions job;       // the chip and the extensions
   std::string port;
   std::string traceFile;
   bool quiet = false;

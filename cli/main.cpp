@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
   }
 
   MonotonicClock clock;
-  PortSelection port(options.port, clock);
+  PortSelection port(
+      options.port, clock,
+      PicModelForChipName(options.job.chip->commandName).value_or(PicModel::Pic16F84A));
   std::ofstream trace;
   if (!options.traceFile.empty()) {
     trace.open(options.traceFile);
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
     port.Simulator()->SetTrace(&trace);
   }
 
-  CliControls controls(options.fields);
+  CliControls controls(options.fields, options.job);
   TerminalOperator person(stop, stderr, options.quiet, isatty(STDERR_FILENO) != 0);
   ProgrammerState state;
   std::int32_t cancelFlag = 0;

@@ -6,7 +6,6 @@ namespace vestra {
 
 namespace {
 constexpr std::int32_t kBarLower = 0;
-constexpr std::int32_t kBarUpper = static_cast<std::int32_t>(kProgramWords);
 constexpr std::int32_t kBarStep = 1;
 // Written as the load-configuration data word of the erase sequence; the chip
 // ignores it there.
@@ -43,13 +42,13 @@ void DeviceOperations::RunWordLoop(const char* status, const char* failure, cons
   const auto window = person_.CreateProgressWindow();
   window->Open();
   window->SetStatusText(status);
-  window->SetBarRange(kBarLower, kBarUpper);
+  window->SetBarRange(kBarLower, static_cast<std::int32_t>(chip_.programWords));
   window->SetBarStep(kBarStep);
 
   bool failed = false;
   InProgrammingMode([&] {
     lines_.EnterProgrammingMode();
-    for (std::size_t address = 0; address < kProgramWords; ++address) {
+    for (std::size_t address = 0; address < chip_.programWords; ++address) {
       if (window->TakeCancelRequest() != 0 && person_.AskYesNo(kCancelQuestion)) {
         cancelFlag_ = 1;
         return;
@@ -122,7 +121,8 @@ void DeviceOperations::ProgramConfiguration() {
     SendWithWord(Command::LoadData, configWord_);
     serial_.SendCommand(Command::BeginProgramming);
     lines_.WaitMs(kProgrammingWaitMs);
-    failed = (ReadWord() & kConfigWordMask) != configWord_;
+    const std::uint32_t implemented = chip_.config.implementedBits;
+    failed = (ReadWord() & implemented) != (configWord_ & implemented);
   });
   lines_.LeaveProgrammingMode();
   if (failed) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "device/chip_table.h"
 #include "device/operator_interface.h"
 #include "device/port_lines.h"
 #include "device/serial_protocol.h"
@@ -19,8 +20,6 @@ inline constexpr const char* kFuseProgrammingFailure = "Fuse programming failure
 
 // The time one begin-programming cycle is given before the next command.
 inline constexpr std::int32_t kProgrammingWaitMs = 12;
-// The low five bits of the configuration word are the ones the job sets.
-inline constexpr std::uint32_t kConfigWordMask = 0x1F;
 // Load configuration puts the address at 0x2000; the configuration word is at 0x2007.
 inline constexpr int kStepsToConfigWord = 7;
 
@@ -28,13 +27,16 @@ inline constexpr int kStepsToConfigWord = 7;
 // leaves it on every way out (end, confirmed cancel, failure, or an error from
 // the port) before it returns or throws, so the programming voltage is never
 // left on. A confirmed cancel sets cancelFlag to 1 and returns normally.
+// The word passes cover the chip's own program memory, no more: a smaller chip
+// wraps its address, and writing past its end would overwrite its start.
 class DeviceOperations {
  public:
-  DeviceOperations(PortLines& lines, OperatorInterface& person, const ProgramImage& image,
-                   std::uint32_t configWord, std::int32_t& cancelFlag)
+  DeviceOperations(PortLines& lines, OperatorInterface& person, const ChipDescription& chip,
+                   const ProgramImage& image, std::uint32_t configWord, std::int32_t& cancelFlag)
       : lines_(lines),
         serial_(lines),
         person_(person),
+        chip_(chip),
         image_(image),
         configWord_(configWord),
         cancelFlag_(cancelFlag) {}
@@ -45,7 +47,7 @@ class DeviceOperations {
   void VerifyDevice();
   // The chip's erase sequence, then a blank check of every word.
   void EraseDevice();
-  // Programs the configuration word and checks its low five bits.
+  // Programs the configuration word and checks every bit the chip implements.
   void ProgramConfiguration();
 
  private:
@@ -62,6 +64,7 @@ class DeviceOperations {
   PortLines& lines_;
   SerialProtocol serial_;
   OperatorInterface& person_;
+  const ChipDescription& chip_;
   const ProgramImage& image_;
   std::uint32_t configWord_;
   std::int32_t& cancelFlag_;

@@ -3,28 +3,39 @@
 namespace vestra {
 
 namespace {
-constexpr std::uint32_t kOscillatorLp = 0x1C;  // every option bit set, oscillator bits 00
-constexpr std::uint32_t kCodeProtectionOff = 0x10;
-constexpr std::uint32_t kPowerUpTimerOn = 0x08;
-constexpr std::uint32_t kWatchdogOn = 0x04;
 constexpr std::int32_t kFormatInh16m = 1;
+constexpr std::int32_t kLastOscillator = 3;  // RC
 }  // namespace
 
-std::uint32_t ConfigWordFromFields(const DialogFields& fields) {
-  std::uint32_t word = kOscillatorLp;
-  if (fields.oscillator >= 1 && fields.oscillator <= 3) {
-    word |= static_cast<std::uint32_t>(fields.oscillator);
+std::uint32_t ConfigWordFromFields(const DialogFields& fields, const ConfigLayout& layout) {
+  // LP, and any value that names no button, leaves the oscillator bits at 00.
+  std::uint32_t word = 0;
+  if (fields.oscillator >= 1 && fields.oscillator <= kLastOscillator) {
+    word |= static_cast<std::uint32_t>(fields.oscillator) & layout.oscillatorMask;
   }
-  if (fields.codeProtection != 0) {
-    word &= ~kCodeProtectionOff;
+  if (fields.watchdogTimer != 0) {
+    word |= layout.watchdogOn;
   }
-  if (fields.powerUpTimer == 0) {
-    word &= ~kPowerUpTimerOn;
+  if ((fields.powerUpTimer != 0) == layout.powerUpTimerOnWhenSet) {
+    word |= layout.powerUpTimerBit;
   }
-  if (fields.watchdogTimer == 0) {
-    word &= ~kWatchdogOn;
+  if (fields.codeProtection == 0) {
+    word |= layout.codeProtectionBits;
   }
   return word;
+}
+
+DialogFields FieldsFromConfigWord(std::uint32_t word, const ConfigLayout& layout) {
+  DialogFields fields;
+  fields.oscillator = static_cast<std::int32_t>(word & layout.oscillatorMask);
+  fields.watchdogTimer = (word & layout.watchdogOn) != 0 ? 1 : 0;
+  fields.powerUpTimer = ((word & layout.powerUpTimerBit) != 0) == layout.powerUpTimerOnWhenSet;
+  fields.codeProtection = IsCodeProtected(word, layout) ? 1 : 0;
+  return fields;
+}
+
+bool IsCodeProtected(std::uint32_t word, const ConfigLayout& layout) {
+  return (word & layout.codeProtectionBits) != layout.codeProtectionBits;
 }
 
 InputFormat InputFormatFromFields(const DialogFields& fields) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "job/dialog_fields.h"
+#include "job/job_options.h"
 
 namespace vestra {
 
@@ -17,6 +18,8 @@ class JobControls {
   // refused (the front end has already told the person why).
   virtual bool ExchangeFromControls() = 0;
   virtual const DialogFields& Fields() const = 0;
+  // The chip and the extensions chosen outside the dialog's template.
+  virtual JobOptions Options() const { return {}; }
 };
 
 }  // namespace vestra

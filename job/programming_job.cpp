@@ -19,7 +19,7 @@ void ProgrammingJob::ApplyDialogSettings() {
   // A refused value has been reported by the front end already; the job goes
   // on with the fields as the exchange left them.
   controls_.ExchangeFromControls();
-  state_.configWord = ConfigWordFromFields(controls_.Fields());
+  state_.configWord = ConfigWordFromFields(controls_.Fields(), controls_.Options().chip->config);
   state_.inputFormat = InputFormatFromFields(controls_.Fields());
 }
 
@@ -49,7 +49,8 @@ void ProgrammingJob::RunSteps() {
   ReadHexFile(text, state_.programImage, kWordLimit, state_.inputFormat);
 
   controls_.ExchangeFromControls();
-  DeviceOperations operations(lines, person_, state_.programImage, state_.configWord, cancelFlag_);
+  DeviceOperations operations(lines, person_, *controls_.Options().chip, state_.programImage,
+                              state_.configWord, cancelFlag_);
   switch (controls_.Fields().mode) {
     case kVerify:
       operations.VerifyDevice();

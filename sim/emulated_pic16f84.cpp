@@ -9,9 +9,9 @@ namespace {
 
 constexpr std::uint32_t kWordMask = 0x3FFF;
 constexpr std::uint32_t kByteMask = 0xFF;
-// Below configuration memory the counter's low 10 bits pick the word; the
-// counter itself runs over 13 bits within each of the two spaces.
-constexpr std::uint32_t kProgramAddressMask = kProgramWords - 1;
+// Below configuration memory the counter's low bits pick the word (10 on a
+// 1024-word part); the counter itself runs over 13 bits within each of the two
+// spaces.
 constexpr std::uint32_t kSpaceOffsetMask = 0x1FFF;
 constexpr std::uint32_t kDataAddressMask = kDataMemoryBytes - 1;
 constexpr std::uint32_t kIdLocationsEnd = kConfigMemoryStart + kIdLocationCount;
@@ -63,6 +63,8 @@ std::uint32_t NextAddress(std::uint32_t address) {
 
 EmulatedPic16F84::EmulatedPic16F84(Clock& clock, PicOptions options)
     : clock_(clock),
+      facts_(FactsOf(options.model)),
+      programMask_(facts_.programWords - 1),
       cycleTimeMs_(options.cycleTimeMs),
       stuck_(std::move(options.stuckCells)),
       program_(options.program),
@@ -426,7 +428,7 @@ void EmulatedPic16F84::EraseChip() {
 
 std::uint32_t EmulatedPic16F84::ReadWordAt(std::uint32_t address) const {
   if (address < kConfigMemoryStart) {
-    return CodeProtected() ? 0 : program_[address & kProgramAddressMask];
+    return CodeProtected() ? 0 : program_[address & programMask_];
   }
   if (address < kIdLocationsEnd) {
     return id_[address - kConfigMemoryStart];
@@ -434,12 +436,15 @@ std::uint32_t EmulatedPic16F84::ReadWordAt(std::uint32_t address) const {
   if (address == kConfigWordAddress) {
     return config_;
   }
+  if (address == kDeviceIdAddress && facts_.deviceId) {
+    return *facts_.deviceId;
+  }
   return 0;
 }
 
 std::uint32_t* EmulatedPic16F84::WordCell(std::uint32_t address) {
   if (address < kConfigMemoryStart) {
-    return &program_[address & kProgramAddressMask];
+    return &program_[address & programMask_];
   }
   if (address < kIdLocationsEnd) {
     return &id_[address - kConfigMemoryStart];
@@ -452,8 +457,7 @@ std::uint32_t* EmulatedPic16F84::WordCell(std::uint32_t address) {
 
 void EmulatedPic16F84::Store(std::uint32_t address, std::uint32_t value) {
   std::uint32_t* cell = WordCell(address);
-  const std::uint32_t canonical =
-      address < kConfigMemoryStart ? address & kProgramAddressMask : address;
+  const std::uint32_t canonical = address < kConfigMemoryStart ? address & programMask_ : address;
   if (cell == nullptr || IsStuck(canonical)) {
     return;
   }
@@ -489,7 +493,7 @@ bool EmulatedPic16F84::IsStuck(std::uint32_t address) const {
 
 std::uint32_t EmulatedPic16F84::ProgramWord(std::uint32_t address) {
   Settle(clock_.timeGetTime(), false);
-  return program_[address & kProgramAddressMask];
+  return program_[address & programMask_];
 }
 
 std::uint32_t EmulatedPic16F84::IdLocation(std::uint32_t index) {

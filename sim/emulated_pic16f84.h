@@ -8,17 +8,17 @@
 
 #include "device/clock.h"
 #include "hexfile/program_image.h"
+#include "sim/pic_model.h"
 
 namespace vestra {
 
 // Configuration memory as the chip's address counter sees it.
 inline constexpr std::uint32_t kConfigMemoryStart = 0x2000;
 inline constexpr std::uint32_t kIdLocationCount = 4;
+inline constexpr std::uint32_t kDeviceIdAddress = 0x2006;
 inline constexpr std::uint32_t kConfigWordAddress = 0x2007;
 inline constexpr std::size_t kDataMemoryBytes = 64;
 inline constexpr std::uint8_t kBlankDataByte = 0xFF;
-// Configuration word bit 4: cleared means the program memory is code protected.
-inline constexpr std::uint32_t kConfigCodeProtectOff = 0x10;
 
 // The levels on the chip's pins, true meaning high (or, for VDD and VPP, on).
 struct PicPins {
@@ -40,6 +40,8 @@ struct StuckCell {
 
 // What the chip holds and how it behaves when it is made.
 struct PicOptions {
+  // Which member of the family sits in the socket.
+  PicModel model = PicModel::Pic16F84A;
   // Length of one erase/programming cycle.
   std::uint32_t cycleTimeMs = 10;
   ProgramImage program = BlankProgram();
@@ -55,10 +57,16 @@ struct PicOptions {
   }
 };
 
-// A PIC16F84 as seen from its pins in program/verify mode: the serial command
-// interface, the memories and the timing of the erase/programming cycle. It is
-// written from the chip's published behaviour so that a host that drives the
-// lines wrongly gets the answer a real chip would give.
+// A PIC16F84 (or another member of the family, see PicModel) as seen from its
+// pins in program/verify mode: the serial command interface, the memories and
+// the timing of the erase/programming cycle. It is written from the chip's
+// published behaviour so that a host that drives the lines wrongly gets the
+// answer a real chip would give.
+//
+// What differs between the members: the size of program memory (the 'F83's
+// counter selects with its low 9 bits, so word 512 is word 0 again), which
+// configuration bits protect the code ('F8x: any of bits 13:4 at 0; 'C84: bit 4
+// at 0), and the device ID at 0x2006 (the 'F84A only; the others read 0 there).
 //
 // Behaviour where the published record is silent (modelling choices):
 // - Entry needs VDD on before the write that raises VPP, and RB6 and RB7 low both
@@ -71,7 +79,7 @@ struct PicOptions {
 // - Begin programming writes to the memory of the last load command (program or
 //   configuration memory after 0x00/0x02, data memory after 0x03).
 // - Programming only (0x18) can clear bits but not set them.
-// - While code protected, program memory ignores writes and the configuration
+// - While code protected, program memory reads 0x0000 and ignores writes and the configuration
 //   word can only lose bits: only the erase sequence lifts the protection. The
 //   bulk erases act regardless and leave the configuration word alone.
 // - A read frame's stop bit stays on RB7 until the next rising clock edge, so a
@@ -99,7 +107,8 @@ class EmulatedPic16F84 {
   std::uint32_t IdLocation(std::uint32_t index);
   std::uint32_t ConfigWord();
   std::uint8_t DataByte(std::uint32_t address);
-  bool CodeProtected() const { return (config_ & kConfigCodeProtectOff) == 0; }
+  bool CodeProtected() const { return (config_ & facts_.protectionBits) != facts_.protectionBits; }
+  const PicModelFacts& Facts() const { return facts_; }
 
   // When on, each SetPins describes what it did in a line of text for a trace.
   void SetNarration(bool on) { narrate_ = on; }
@@ -143,6 +152,8 @@ class EmulatedPic16F84 {
   void Note(const std::string& text);
 
   Clock& clock_;
+  const PicModelFacts& facts_;
+  std::uint32_t programMask_;  // the counter bits that select a program word
   std::uint32_t cycleTimeMs_;
   std::vector<StuckCell> stuck_;
 

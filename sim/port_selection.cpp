@@ -4,9 +4,11 @@
 
 namespace vestra {
 
-PortSelection::PortSelection(const std::string& name, Clock& clock) {
+PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel model) {
   if (name == kSimulatedPortName) {
-    simulator_ = std::make_unique<SimulatedAdapter>(clock);
+    SimulatedAdapterOptions options;
+    options.chip.model = model;
+    simulator_ = std::make_unique<SimulatedAdapter>(clock, options);
     connector_ = std::make_unique<BorrowedPortConnector>(*simulator_);
   } else {
     connector_ = std::make_unique<PpdevPortConnector>(name);

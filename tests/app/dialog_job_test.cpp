@@ -56,7 +56,7 @@ TEST(DialogJobTest, ACompletedJobProgramsTheChipAndShowsNoMessage) {
 
   ExpectChipHoldsTheImage(b);
   EXPECT_NE(b.state.programImage[0], kBlankWord) << "the fixture must hold a program";
-  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x15u);  // XT, watchdog on
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FFDu);  // XT, watchdog on
   ExpectLinesIdle(b);
   EXPECT_EQ(watch.opened, 2);
   EXPECT_EQ(watch.statusTexts, (std::vector<std::string>{kProgrammingStatus, kVerifyStatus}));
@@ -124,7 +124,7 @@ TEST(DialogJobTest, CancelAnsweredNoGoesOn) {
   EXPECT_TRUE(no.Answered());
   EXPECT_EQ(b.dialog.cancelFlag, 0);
   EXPECT_EQ(watch.opened, 2);
-  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x15u);
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FFDu);
 }
 
 TEST(DialogJobTest, AFailureIsShownInAPlainBoxOverTheEnabledDialog) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <functional>
 #include <map>
@@ -101,6 +103,54 @@ TEST_F(ProgrammerAppTest, FirstRunShowsTheDefaultsAndStoresThemOnExit) {
   QFile file(Store().FilePath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("[ver%201.02]"));
+}
+
+// The chip entries of the context menu, by their text: which one is checked.
+std::vector<std::string> CheckedChips(QWidget& dialog) {
+  std::vector<std::string> checked;
+  for (QAction* entry : static_cast<ProgrammerDialog&>(dialog).SystemMenu().actions()) {
+    if (entry->isCheckable() && entry->isChecked() && entry->text().startsWith("PIC")) {
+      checked.push_back(entry->text().toStdString());
+    }
+  }
+  return checked;
+}
+
+QAction* MenuEntry(QWidget& dialog, const QString& text) {
+  for (QAction* entry : static_cast<ProgrammerDialog&>(dialog).SystemMenu().actions()) {
+    if (entry->text() == text) {
+      return entry;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(ProgrammerAppTest, ChipChosenInTheMenuIsRememberedPerUser) {
+  std::vector<std::string> firstShown, secondShown;
+  Start({}, [&](QWidget& dialog) {
+    firstShown = CheckedChips(dialog);
+    QAction* f83 = MenuEntry(dialog, "PIC16F83");
+    ASSERT_NE(f83, nullptr);
+    EXPECT_EQ(f83->text(), f83->iconText()) << "the entry's text is its accessible name";
+    f83->trigger();
+    EXPECT_EQ(CheckedChips(dialog), std::vector<std::string>{"PIC16F83"}) << "one at a time";
+    Exit(dialog);
+  });
+  EXPECT_EQ(firstShown, std::vector<std::string>{"PIC16F84/84A"});
+  EXPECT_EQ(Store().ReadText("Chip", "<none>"), QStringLiteral("16f83"));
+
+  Start({}, [&](QWidget& dialog) {
+    secondShown = CheckedChips(dialog);
+    Exit(dialog);
+  });
+  EXPECT_EQ(secondShown, std::vector<std::string>{"PIC16F83"});
+
+  Store().WriteText("Chip", "16f877");
+  Start({}, [&](QWidget& dialog) {
+    secondShown = CheckedChips(dialog);
+    Exit(dialog);
+  });
+  EXPECT_EQ(secondShown, std::vector<std::string>{"PIC16F84/84A"}) << "unknown: the default";
 }
 
 TEST_F(ProgrammerAppTest, CommandLineAndStoredSettingsMeetInTheDialog) {

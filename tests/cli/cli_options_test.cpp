@@ -22,6 +22,17 @@ TEST(CliOptionsTest, DefaultsAreXtInh8mAndTheFirstPort) {
       0);
   EXPECT_EQ(options.port, "/dev/parport0");
   EXPECT_FALSE(options.quiet);
+  EXPECT_STREQ(options.job.chip->commandName, "16f84");
+}
+
+TEST(CliOptionsTest, ChipByItsNames) {
+  for (const auto& [given, chip] :
+       {std::pair{"16f84", "16f84"}, {"16f84a", "16f84"}, {"16f83", "16f83"}, {"16c84", "16c84"}}) {
+    EXPECT_STREQ(Parsed({"--chip", given, "program", "a.hex"}).job.chip->commandName, chip);
+    EXPECT_STREQ(Parsed({std::string("--chip=") + given, "program", "a.hex"}).job.chip->commandName,
+                 chip);
+  }
+  EXPECT_FALSE(ParseCliOptions({"--chip=16f877", "program", "a.hex"}).options);
 }
 
 TEST(CliOptionsTest, EverySettingInBothForms) {

@@ -93,6 +93,21 @@ TEST(VestraCliTest, ProgramsTheSimulatedChipWithProgressOnStandardError) {
   EXPECT_EQ(run.out, "");
 }
 
+TEST(VestraCliTest, ConfigurationWordAsTheChosenChipReadsIt) {
+  // The emulated chip's own account in the trace says what it was given.
+  for (const auto& [chip, cycle] : {std::pair{"16f84", "0x3FF9 -> 0x2007"},
+                                    {"16f83", "0x3FF9 -> 0x2007"},
+                                    {"16c84", "0x0011 -> 0x2007"}}) {
+    const auto trace = std::filesystem::temp_directory_path() /
+                       ("vestra-cli-chip-" + std::to_string(::getpid()) + ".txt");
+    const auto run = RunCli({"--port=sim", "--quiet", "--chip", chip, "--trace", trace.string(),
+                             "program", Fixture("program_inh8m.hex")});
+    EXPECT_EQ(run.status, 0) << chip << run.err;
+    EXPECT_THAT(ReadAll(trace), HasSubstr(cycle)) << chip;
+    std::filesystem::remove(trace);
+  }
+}
+
 TEST(VestraCliTest, EraseAndVerifyOfABlankChip) {
   EXPECT_EQ(RunCli({"--port", "sim", "--quiet", "erase", Fixture("program_inh8m.hex")}).status, 0);
   // A fresh simulated chip is blank: the program is not on it.

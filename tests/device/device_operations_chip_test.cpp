@@ -20,7 +20,8 @@ using testing::FakeClock;
 using testing::FakeClockView;
 using testing::ScriptedOperator;
 
-constexpr std::uint32_t kConfigWord = 0x11;
+// XT, no timers, not protected, as the 'F84 reads it.
+constexpr std::uint32_t kConfigWord = 0x3FF9;
 
 ProgramImage FixtureImage() {
   ProgramImage image;
@@ -40,7 +41,7 @@ struct Bench {
       : adapter(view, std::move(options)), image(FixtureImage()) {}
 
   DeviceOperations Operations() {
-    return DeviceOperations(lines, person, image, configWord, cancelFlag);
+    return DeviceOperations(lines, person, DefaultChip(), image, configWord, cancelFlag);
   }
   // Runs one pass; returns its failure text or "".
   std::string Run(void (DeviceOperations::*pass)()) {
@@ -99,7 +100,7 @@ TEST(DeviceOperationsChipTest, VerifyFailsOnOneChangedWord) {
 }
 
 TEST(DeviceOperationsChipTest, EraseBlanksTheChipAlsoWhenCodeProtected) {
-  for (std::uint32_t config : {0x1Fu, 0x0Fu}) {
+  for (std::uint32_t config : {0x3FFFu, 0x000Fu}) {
     Bench b(SimulatedAdapterOptions::ChipHolding(FixtureImage(), config));
     EXPECT_EQ(b.Run(&DeviceOperations::EraseDevice), "") << config;
     ProgramImage blank;

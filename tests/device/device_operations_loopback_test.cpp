@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "device/chip_table.h"
 #include "device/device_operations.h"
 #include "device/failure_message.h"
 #include "tests/support/fake_clock.h"
@@ -21,7 +22,7 @@ using testing::ScriptedOperator;
 struct Bench {
   Bench() { image.fill(kBlankWord); }
   DeviceOperations Operations(std::uint32_t configWord = 0x1F) {
-    return DeviceOperations(lines, person, image, configWord, cancelFlag);
+    return DeviceOperations(lines, person, *chip, image, configWord, cancelFlag);
   }
   // Runs `op` and returns its failure text, or "" when it returned.
   template <class Op>
@@ -41,23 +42,32 @@ struct Bench {
   ScriptedOperator person{&shadow};
   ProgramImage image;
   std::int32_t cancelFlag = 0;
+  // The older part checks only the low five bits of its configuration word.
+  const ChipDescription* chip = FindChip("16c84");
 };
 
 TEST(DeviceOperationsLoopbackTest, WhatPassesWithNoChip) {
   struct Case {
     const char* name;
+    const char* chip;
     std::size_t nonBlankAt;  // kProgramWords for an all-blank image
     std::uint32_t configWord;
     std::string programFailure, verifyFailure, eraseFailure, configFailure;
     int programSteps;
   };
   const Case cases[] = {
-      {"blank image", kProgramWords, 0x1F, "", "", "", "", 1024},
-      {"word 5 not blank", 5, 0x11, "Verify failed during programming", "Verify failed", "",
-       "Fuse programming failure !", 5},
+      {"blank image", "16c84", kProgramWords, 0x1F, "", "", "", "", 1024},
+      {"word 5 not blank", "16c84", 5, 0x11, "Verify failed during programming", "Verify failed",
+       "", "Fuse programming failure !", 5},
+      // Every one of the 'F84's 14 bits is compared: a word with any bit clear
+      // cannot pass where every bit reads 1.
+      {"'F84, blank word", "16f84", kProgramWords, 0x3FFF, "", "", "", "", 1024},
+      {"'F84, bit 13 clear", "16f84", kProgramWords, 0x1FFF, "", "", "",
+       "Fuse programming failure !", 1024},
   };
   for (const auto& c : cases) {
     Bench b;
+    b.chip = FindChip(c.chip);
     if (c.nonBlankAt < kProgramWords) {
       b.image[c.nonBlankAt] = 0x2805;
     }
@@ -171,7 +181,7 @@ TEST(DeviceOperationsLoopbackTest, PortErrorInsideAPassStillLeavesProgrammingMod
       Bench b;
       FailingPort failing(b.port, failAt);
       PortLines lines(failing, b.clock, b.shadow);
-      DeviceOperations ops(lines, b.person, b.image, 0x1F, b.cancelFlag);
+      DeviceOperations ops(lines, b.person, *b.chip, b.image, 0x1F, b.cancelFlag);
       const auto failure = b.Run([&] { (ops.*pass)(); });
       if (failure.empty()) {
         continue;  // the pass was over before the port failed

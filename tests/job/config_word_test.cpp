@@ -2,25 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include "device/chip_table.h"
+#include "hexfile/program_image.h"
 #include "job/input_file.h"
 
 namespace vestra {
 namespace {
 
-TEST(ConfigWordTest, SettingsToConfigurationWord) {
+TEST(ConfigWordTest, SettingsToConfigurationWordByTheChipsLayout) {
   struct Case {
+    const char* chip;
     std::int32_t oscillator, watchdog, powerUp, protection;
     std::uint32_t word;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0x10},   // LP, nothing checked
-      {1, 1, 1, 0, 0x1D},   // XT with both timers
-      {1, 0, 0, 0, 0x11},   // XT, nothing checked
-      {2, 0, 0, 1, 0x02},   // HS, code protection only
-      {3, 1, 1, 1, 0x0F},   // RC, everything checked
-      {-1, 0, 0, 0, 0x10},  // no oscillator checked counts as LP
-      {7, 0, 0, 0, 0x10},   // out of range likewise
-      {1, 2, 5, -1, 0x0D},  // any non-zero value is checked
+      // The 'F8x parts: bits 13:4 all set when unprotected, PWRTE cleared = timer on.
+      {"16f84", 1, 0, 0, 0, 0x3FF9},   // XT, nothing checked
+      {"16f84", 1, 1, 1, 0, 0x3FF5},   // XT with both timers
+      {"16f84", 2, 0, 0, 1, 0x000A},   // HS, code protection only
+      {"16f84", 3, 1, 1, 1, 0x0007},   // RC, everything checked
+      {"16f84", 0, 0, 0, 0, 0x3FF8},   // LP
+      {"16f83", 1, 0, 0, 0, 0x3FF9},   // same layout
+      {"16f84", -1, 0, 0, 0, 0x3FF8},  // no oscillator checked counts as LP
+      {"16f84", 1, 2, 5, -1, 0x0005},  // any non-zero value is checked
+      // The 'C84: bit 3 set = timer on, bit 4 alone protects, bits 13:5 are 0.
+      {"16c84", 0, 0, 0, 0, 0x10},   // LP, nothing checked
+      {"16c84", 1, 1, 1, 0, 0x1D},   // XT with both timers
+      {"16c84", 1, 0, 0, 0, 0x11},   // XT, nothing checked
+      {"16c84", 2, 0, 0, 1, 0x02},   // HS, code protection only
+      {"16c84", 3, 1, 1, 1, 0x0F},   // RC, everything checked
+      {"16c84", 7, 0, 0, 0, 0x10},   // out of range counts as LP
+      {"16c84", 1, 2, 5, -1, 0x0D},  // any non-zero value is checked
   };
   for (const auto& c : cases) {
     DialogFields fields;
@@ -28,8 +40,40 @@ TEST(ConfigWordTest, SettingsToConfigurationWord) {
     fields.watchdogTimer = c.watchdog;
     fields.powerUpTimer = c.powerUp;
     fields.codeProtection = c.protection;
-    EXPECT_EQ(ConfigWordFromFields(fields), c.word)
-        << c.oscillator << c.watchdog << c.powerUp << c.protection;
+    const ConfigLayout& layout = FindChip(c.chip)->config;
+    const std::uint32_t word = ConfigWordFromFields(fields, layout);
+    EXPECT_EQ(word, c.word) << c.chip << " " << c.oscillator << c.watchdog << c.powerUp
+                            << c.protection;
+    // And back: the word shows the boxes that made it (as 0 or 1).
+    const DialogFields shown = FieldsFromConfigWord(word, layout);
+    EXPECT_EQ(shown.oscillator, c.oscillator >= 1 && c.oscillator <= 3 ? c.oscillator : 0);
+    EXPECT_EQ(shown.watchdogTimer, c.watchdog != 0 ? 1 : 0) << c.chip;
+    EXPECT_EQ(shown.powerUpTimer, c.powerUp != 0 ? 1 : 0) << c.chip;
+    EXPECT_EQ(shown.codeProtection, c.protection != 0 ? 1 : 0) << c.chip;
+  }
+}
+
+TEST(ConfigWordTest, AnyClearedProtectionBitProtectsAnFx84) {
+  const ConfigLayout& f84 = DefaultChip().config;
+  EXPECT_FALSE(IsCodeProtected(0x3FF9, f84));
+  for (std::uint32_t word : {0x3FE9u, 0x1FF9u, 0x0009u, 0x3EF9u}) {
+    EXPECT_TRUE(IsCodeProtected(word, f84)) << std::hex << word;
+  }
+  // What the older part's word means on the newer: protected.
+  EXPECT_TRUE(IsCodeProtected(0x11, f84));
+  EXPECT_FALSE(IsCodeProtected(0x11, FindChip("16c84")->config));
+}
+
+TEST(ChipTableTest, NamesAndSizes) {
+  EXPECT_STREQ(DefaultChip().name, "PIC16F84/84A");
+  EXPECT_EQ(FindChip("16f84a"), &DefaultChip());
+  EXPECT_EQ(FindChip("PIC16F84/84A"), &DefaultChip());
+  EXPECT_EQ(FindChip("16f83")->programWords, 512u);
+  EXPECT_EQ(FindChip("16c84")->programWords, 1024u);
+  EXPECT_EQ(FindChip("16f877"), nullptr);
+  for (const ChipDescription& chip : ChipTable()) {
+    EXPECT_EQ(chip.eepromBytes, 64u) << chip.name;
+    EXPECT_LE(chip.programWords, kProgramWords) << "fits the image";
   }
 }
 

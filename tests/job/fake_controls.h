@@ -14,9 +14,11 @@ struct FakeControls final : JobControls {
     return true;
   }
   const DialogFields& Fields() const override { return fields; }
+  JobOptions Options() const override { return options; }
 
   DialogFields controls;
   DialogFields fields;
+  JobOptions options;
   int exchanges = 0;
 };
 

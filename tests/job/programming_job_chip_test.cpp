@@ -8,6 +8,7 @@
 #include "job/programming_job.h"
 #include "sim/simulated_adapter.h"
 #include "tests/job/fake_controls.h"
+#include "tests/support/digest_port.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_operator.h"
 
@@ -55,7 +56,7 @@ TEST(ProgrammingJobChipTest, ProgramVerifyEraseVerify) {
     ASSERT_EQ(b.adapter.Chip()->ProgramWord(address), b.state.programImage[address]) << address;
   }
   EXPECT_NE(b.state.programImage[0], kBlankWord) << "the fixture must hold a program";
-  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x15u);
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FFDu);
 
   // The same program in the other layout verifies against it.
   b.controls.controls.formatChoice = 1;
@@ -73,7 +74,7 @@ TEST(ProgrammingJobChipTest, VerifyAndEraseNeverWriteTheConfigurationWord) {
   Bench b(SimulatedAdapterOptions::ChipHolding({}, 0x3FFF));
   b.RunJob(kVerify, Fixture("program_inh8m.hex"));
   EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FFFu);
-  EXPECT_EQ(b.state.configWord, 0x11u) << "computed all the same";
+  EXPECT_EQ(b.state.configWord, 0x3FF9u) << "computed all the same";
 }
 
 TEST(ProgrammingJobChipTest, ChipFailuresAreShownAndStopTheLaterPasses) {
@@ -106,6 +107,78 @@ TEST(ProgrammingJobChipTest, TwoJobsInARowEachReadTheFileAgain) {
   b.RunJob(kProgramming, Fixture("program_inh8m.hex"));
   b.state.programImage.fill(0);
   EXPECT_THAT(b.RunJob(kVerify, Fixture("program_inh8m.hex")), IsEmpty());
+}
+
+TEST(ProgrammingJobChipTest, ProtectionBoxDecidesWhetherTheChipCanBeReadBack) {
+  struct Case {
+    const char* chip;
+    PicModel model;
+    std::int32_t codeProtection;
+    std::vector<std::string> laterVerify;
+  };
+  const Case cases[] = {
+      {"16f84", PicModel::Pic16F84, 0, {}},
+      {"16f84", PicModel::Pic16F84A, 0, {}},
+      {"16f84", PicModel::Pic16F84A, 1, {"Verify failed"}},
+      {"16c84", PicModel::Pic16C84, 0, {}},
+      {"16c84", PicModel::Pic16C84, 1, {"Verify failed"}},
+  };
+  for (const Case& c : cases) {
+    SimulatedAdapterOptions options;
+    options.chip.model = c.model;
+    Bench b(options);
+    b.controls.options.chip = FindChip(c.chip);
+    b.controls.controls.codeProtection = c.codeProtection;
+    b.controls.controls.powerUpTimer = 1;
+    EXPECT_THAT(b.RunJob(kProgramming, Fixture("program_inh8m.hex")), IsEmpty()) << c.chip;
+    EXPECT_EQ(b.adapter.Chip()->CodeProtected(), c.codeProtection != 0) << c.chip;
+    EXPECT_EQ(b.RunJob(kVerify, Fixture("program_inh8m.hex")), c.laterVerify) << c.chip;
+  }
+}
+
+TEST(ProgrammingJobChipTest, SmallerChipKeepsItsProgram) {
+  // On a 512-word part, words 512 and up are words 0 and up again: a pass over
+  // 1024 words would overwrite the program with the image's blank upper half.
+  SimulatedAdapterOptions options;
+  options.chip.model = PicModel::Pic16F83;
+  Bench b(options);
+  b.controls.options.chip = FindChip("16f83");
+  EXPECT_THAT(b.RunJob(kProgramming, Fixture("program_inh8m.hex")), IsEmpty());
+  EXPECT_THAT(b.person.log, ::testing::Contains("range 0 512"));
+  for (std::uint32_t address = 0; address < 512; ++address) {
+    ASSERT_EQ(b.adapter.Chip()->ProgramWord(address), b.state.programImage[address]) << address;
+  }
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FF9u);
+  EXPECT_THAT(b.RunJob(kVerify, Fixture("program_inh8m.hex")), IsEmpty());
+}
+
+TEST(ProgrammingJobChipTest, OlderPartGetsTheRecordedSequenceAccessForAccess) {
+  // A PROGRAMMING job for the 'C84 (XT, watchdog on), recorded once: every
+  // port access, its value and the clock at it, as one digest.
+  constexpr std::uint64_t kRecordedAccesses = 270722;
+  constexpr std::uint64_t kRecordedDigest = 2506199406150916649ull;
+  FakeClock clock{0, 1};
+  FakeClockView view{clock};
+  SimulatedAdapterOptions options;
+  options.chip.model = PicModel::Pic16C84;
+  SimulatedAdapter adapter(view, options);
+  testing::DigestPort port(adapter, clock);
+  BorrowedPortConnector connector(port);
+  testing::FakeControls controls;
+  controls.options.chip = FindChip("16c84");
+  controls.controls.oscillator = 1;
+  controls.controls.formatChoice = 0;
+  controls.controls.watchdogTimer = 1;
+  controls.controls.mode = kProgramming;
+  controls.controls.fileName = Fixture("program_inh8m.hex");
+  ProgrammerState state;
+  testing::ScriptedOperator person{&state.lineShadow};
+  std::int32_t cancelFlag = 0;
+  ProgrammingJob job(controls, person, connector, clock, state, cancelFlag);
+  EXPECT_EQ(job.Run(), JobOutcome::Completed);
+  EXPECT_EQ(adapter.Chip()->ConfigWord(), 0x15u);
+  EXPECT_EQ(port.Accesses(), kRecordedAccesses);
+  EXPECT_EQ(port.Digest(), kRecordedDigest);
 }
 
 }  // namespace

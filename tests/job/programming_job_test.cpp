@@ -102,7 +102,7 @@ TEST(ProgrammingJobTest, HardwareFaultLeavesTheImageAndTheLinesAsTheCheckLeftThe
   b.controls.controls.fileName = good.Path();
   b.state.programImage.fill(0x1234);
   b.Run();
-  EXPECT_EQ(b.state.configWord, 0x11u) << "settings were taken";
+  EXPECT_EQ(b.state.configWord, 0x3FF9u) << "settings were taken";
   EXPECT_EQ(b.state.programImage[0], 0x1234u) << "not blanked, not read";
   EXPECT_EQ(b.state.lineShadow.value, 0x0Bu);
 }
@@ -131,12 +131,13 @@ TEST(ProgrammingJobTest, BlankFileThroughLoopbackRunsEveryPassOfItsMode) {
   };
   const Case cases[] = {
       // With no chip every word and the configuration word read as all ones:
-      // only the settings that ask for 0x1F pass the configuration check.
-      {kProgramming, 3, 1, 1, JobOutcome::Completed, 2, {}},
+      // only the settings that ask for 0x3FFF (RC, watchdog on, power-up timer
+      // off, unprotected) pass the configuration check.
+      {kProgramming, 3, 1, 0, JobOutcome::Completed, 2, {}},
       {kProgramming, 1, 0, 0, JobOutcome::Failed, 2, {"Fuse programming failure !"}},
       {kVerify, 1, 0, 0, JobOutcome::Completed, 1, {}},
       {kErase, 1, 0, 0, JobOutcome::Completed, 1, {}},
-      {7, 3, 1, 1, JobOutcome::Completed, 2, {}},  // any other mode programs
+      {7, 3, 1, 0, JobOutcome::Completed, 2, {}},  // any other mode programs
   };
   for (const auto& c : cases) {
     Bench b;
@@ -210,7 +211,7 @@ TEST(ProgrammingJobTest, PortThatCannotBeOpenedIsReportedInPlaceOfTheAdapterChec
   EXPECT_EQ(job.Run(), JobOutcome::Failed);
   ASSERT_EQ(b.Failures().size(), 1u);
   EXPECT_THAT(b.Failures()[0], HasSubstr("/nonexistent/parport7"));
-  EXPECT_EQ(b.state.configWord, 0x11u);
+  EXPECT_EQ(b.state.configWord, 0x3FF9u);
 }
 
 }  // namespace

@@ -338,3 +338,55 @@ TEST(EmulatedPic16F84Test, RemovingTheSupplyEndsEverythingButKeepsTheMemories) {
 
 }  // namespace
 }  // namespace vestra
+
+namespace vestra {
+namespace {
+
+TEST(EmulatedPicModelsTest, ProtectionDeviceIdAndWrapByModel) {
+  struct Case {
+    PicModel model;
+    std::uint32_t config;
+    bool protectedByIt;
+    std::uint32_t deviceId;     // what 0x2006 reads
+    std::uint32_t wrapAddress;  // the first address that is word 0 again
+  };
+  const Case cases[] = {
+      {PicModel::Pic16F84, 0x3FF9, false, 0x0000, 1024},
+      {PicModel::Pic16F84, 0x3FE9, true, 0x0000, 1024},  // bit 4 alone
+      {PicModel::Pic16F84, 0x1FF9, true, 0x0000, 1024},  // bit 13 alone
+      {PicModel::Pic16F84A, 0x3FF9, false, 0x0562, 1024},
+      {PicModel::Pic16F84A, 0x000F, true, 0x0562, 1024},
+      {PicModel::Pic16F83, 0x3FF9, false, 0x0000, 512},
+      {PicModel::Pic16C84, 0x0011, false, 0x0000, 1024},  // bits 13:5 unused there
+      {PicModel::Pic16C84, 0x3FEF, true, 0x0000, 1024},
+  };
+  for (const Case& c : cases) {
+    const std::string name =
+        std::string(FactsOf(c.model).name) + " config " + std::to_string(c.config);
+    SimulatedAdapterOptions options;
+    options.chip.model = c.model;
+    options.chip.program.fill(0x0ABC);
+    options.chip.configWord = c.config;
+    Host host(options);
+    host.Enter();
+    EXPECT_EQ(host.Chip().CodeProtected(), c.protectedByIt) << name;
+    EXPECT_EQ(host.Read(), c.protectedByIt ? 0x0000u : 0x0ABCu) << name;
+    host.Load(0x00, 0x3FFF);
+    host.Increment(6);
+    EXPECT_EQ(host.Read(), c.deviceId) << name;
+
+    if (c.protectedByIt) {
+      continue;
+    }
+    // Writing at the wrap address lands on word 0.
+    host.Leave();
+    host.Enter();
+    host.Increment(c.wrapAddress);
+    host.Program(0x1234);
+    EXPECT_EQ(host.Chip().ProgramWord(0), 0x1234u) << name;
+    EXPECT_EQ(host.Chip().ProgramWord(c.wrapAddress - 1), 0x0ABCu) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vestra

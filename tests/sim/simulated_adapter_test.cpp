@@ -154,14 +154,14 @@ TEST(SimulatedAdapterTest, ProgramsAllWordsAndConfigWordWithTheTwelveMillisecond
   b.lines.PrepareProgrammer(unused);
   const ProgramImage image = PatternImage();
 
-  EXPECT_THAT(ProgramChip(b, image, 0x0011), ::testing::IsEmpty());
+  EXPECT_THAT(ProgramChip(b, image, 0x3FF1), ::testing::IsEmpty());
   EXPECT_THAT(VerifyChip(b, image), ::testing::IsEmpty());
 
   EmulatedPic16F84& chip = *b.adapter.Chip();
   for (std::uint32_t address = 0; address < kProgramWords; ++address) {
     ASSERT_EQ(chip.ProgramWord(address), image[address]) << address;
   }
-  EXPECT_EQ(chip.ConfigWord(), 0x0011u);
+  EXPECT_EQ(chip.ConfigWord(), 0x3FF1u);
   EXPECT_EQ(chip.IdLocation(0), kBlankWord) << "the configuration load alone programs nothing";
 }
 

@@ -1,0 +1,60 @@
+#include "device/chip_table.h"
+
+#include <array>
+#include <string_view>
+
+namespace vestra {
+
+namespace {
+
+// The 'F8x parts: PWRTE enables the timer when cleared, and bits 13:4 are all
+// code protection (the assembler's include files: _CP_OFF 0x3FFF, _CP_ON 0x000F,
+// _PWRTE_ON 0x3FF7).
+constexpr ConfigLayout kFlashLayout{};
+
+// The older 'C84: the timer runs when bit 3 is set, bit 4 alone protects, and
+// bits 13:5 are unused; only the low five bits are ever checked.
+constexpr ConfigLayout kEepromLayout{
+    .powerUpTimerOnWhenSet = true,
+    .codeProtectionBits = 0x10,
+    .implementedBits = 0x1F,
+};
+
+constexpr std::array<ChipDescription, 3> kChips = {{
+    {"PIC16F84/84A", "16f84", 1024, 64, 0x0560, kFlashLayout},
+    // Its address counter selects with its low 9 bits: word 512 is word 0 again.
+    {"PIC16F83", "16f83", 512, 64, std::nullopt, kFlashLayout},
+    {"PIC16C84", "16c84", 1024, 64, std::nullopt, kEepromLayout},
+}};
+
+// Names the same chip is known by on the command line.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kAliases = {{
+    {"16f84a", "16f84"},
+}};
+
+}  // namespace
+
+std::span<const ChipDescription> ChipTable() {
+  return kChips;
+}
+
+const ChipDescription& DefaultChip() {
+  return kChips.front();
+}
+
+const ChipDescription* FindChip(const std::string& name) {
+  std::string_view wanted = name;
+  for (const auto& [alias, commandName] : kAliases) {
+    if (wanted == alias) {
+      wanted = commandName;
+    }
+  }
+  for (const ChipDescription& chip : kChips) {
+    if (wanted == chip.commandName || wanted == chip.name) {
+      return &chip;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace vestra

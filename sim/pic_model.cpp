@@ -1,0 +1,46 @@
+#include "sim/pic_model.h"
+
+namespace vestra {
+
+namespace {
+// 'F8x: bits 13:4 are one code-protection field, all of them 1 when off.
+constexpr std::uint32_t kFlashProtectionBits = 0x3FF0;
+// 'C84: bit 4 alone.
+constexpr std::uint32_t kC84ProtectionBit = 0x10;
+// The 'F84A's ID: 0x0560 with a 5-bit revision below it.
+constexpr std::uint32_t kF84aDeviceId = 0x0560 | 0x02;
+
+constexpr PicModelFacts kF84{"PIC16F84", 1024, kFlashProtectionBits, std::nullopt};
+constexpr PicModelFacts kF84a{"PIC16F84A", 1024, kFlashProtectionBits, kF84aDeviceId};
+constexpr PicModelFacts kF83{"PIC16F83", 512, kFlashProtectionBits, std::nullopt};
+constexpr PicModelFacts kC84{"PIC16C84", 1024, kC84ProtectionBit, std::nullopt};
+}  // namespace
+
+const PicModelFacts& FactsOf(PicModel model) {
+  switch (model) {
+    case PicModel::Pic16F84:
+      return kF84;
+    case PicModel::Pic16F84A:
+      return kF84a;
+    case PicModel::Pic16F83:
+      return kF83;
+    case PicModel::Pic16C84:
+      return kC84;
+  }
+  return kF84a;
+}
+
+std::optional<PicModel> PicModelForChipName(const std::string& name) {
+  if (name == "16f84" || name == "16f84a") {
+    return PicModel::Pic16F84A;
+  }
+  if (name == "16f83") {
+    return PicModel::Pic16F83;
+  }
+  if (name == "16c84") {
+    return PicModel::Pic16C84;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vestra

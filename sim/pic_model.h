@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vestra {
+
+// The members of the family the emulated chip can be, each as its data sheet
+// and programming specification describe it from the chip's side.
+enum class PicModel { Pic16F84, Pic16F84A, Pic16F83, Pic16C84 };
+
+struct PicModelFacts {
+  const char* name;
+  // A power of two: the address counter's low bits select the word, so an
+  // address past the end is the start again.
+  std::uint32_t programWords;
+  // Configuration bits that protect program memory while any of them is 0.
+  std::uint32_t protectionBits;
+  // What 0x2006 reads, revision bits included, on the parts that have an ID.
+  std::optional<std::uint32_t> deviceId;
+};
+
+const PicModelFacts& FactsOf(PicModel model);
+
+// The model a --chip name puts in the simulated socket: the 'F84 name gets the
+// 'F84A, the part sold today.
+std::optional<PicModel> PicModelForChipName(const std::string& name);
+
+}  // namespace vestra
