@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "hexfile/program_image.h"
+
+namespace vestra {
+
+// Where the memories outside program memory sit in a hex file, as word
+// addresses (INH8M files give twice these as byte addresses).
+inline constexpr std::uint32_t kIdLocationsAddress = 0x2000;
+inline constexpr std::size_t kIdLocationCount = 4;
+inline constexpr std::uint32_t kConfigWordFileAddress = 0x2007;
+// Data EEPROM byte n is the low byte of the word at 0x2100 + n.
+inline constexpr std::uint32_t kEepromFileAddress = 0x2100;
+// The most data EEPROM any chip of the family has.
+inline constexpr std::size_t kMaxEepromBytes = 64;
+inline constexpr std::uint8_t kBlankEepromByte = 0xFF;
+
+// The sizes of the chosen chip's memories, which decide which file addresses
+// are possible.
+struct ChipSpace {
+  std::size_t programWords = kProgramWords;
+  std::size_t eepromBytes = kMaxEepromBytes;
+};
+
+// Everything a file can set on the chip, or everything read from one. Each
+// memory beyond program memory records which of its cells were set: a cell
+// the file does not give is left alone on the chip.
+struct ChipImage {
+  ChipImage() { program.fill(kBlankWord); }
+
+  ProgramImage program;
+  std::array<std::optional<std::uint32_t>, kIdLocationCount> ids;
+  std::optional<std::uint32_t> config;
+  std::array<std::optional<std::uint8_t>, kMaxEepromBytes> eeprom;
+
+  bool AnyIdSet() const {
+    for (const auto& id : ids) {
+      if (id) {
+        return true;
+      }
+    }
+    return false;
+  }
+  bool AnyEepromSet() const {
+    for (const auto& byte : eeprom) {
+      if (byte) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace vestra
