@@ -27,7 +27,7 @@ JobOutcome ProgrammingJob::Run() {
   try {
     RunSteps();
   } catch (const FailureMessage& failure) {
-    person_.ShowFailure(failure.what());
+    person_.ShowFailure(failure.Text(), failure.Detail());
     return JobOutcome::Failed;
   }
   return cancelFlag_ == 1 ? JobOutcome::Cancelled : JobOutcome::Completed;
