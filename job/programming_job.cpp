@@ -35,6 +35,8 @@ JobOutcome ProgrammingJob::Run() {
 
 void ProgrammingJob::RunSteps() {
   cancelFlag_ = 0;
+  summary_ = {};
+  const std::uint32_t start = clock_.timeGetTime();
   // The control, not the field: Browse writes the control only.
   const InputFile file(FirstCharacters(controls_.FileNameText(), kFileNameLimit));
   ApplyDialogSettings();
@@ -50,24 +52,37 @@ void ProgrammingJob::RunSteps() {
 
   controls_.ExchangeFromControls();
   DeviceOperations operations(lines, person_, state_.programImage, state_.configWord, cancelFlag_);
+  // A pass counts as done only when it was not cancelled; a failed one throws.
+  const auto done = [this] { return cancelFlag_ != 1; };
   switch (controls_.Fields().mode) {
     case kVerify:
       operations.VerifyDevice();
+      if (done()) {
+        summary_.wordsVerified = kProgramWords;
+      }
       break;
     case kErase:
       operations.EraseDevice();
+      if (done()) {
+        summary_.wordsBlank = kProgramWords;
+      }
       break;
     default:
       operations.ProgramDevice();
-      if (cancelFlag_ != 1) {
+      if (done()) {
+        summary_.wordsWritten = kProgramWords;
         operations.VerifyDevice();
       }
-      if (cancelFlag_ != 1) {
+      if (done()) {
+        summary_.wordsVerified = kProgramWords;
         operations.ProgramConfiguration();
+        summary_.configWordWritten = state_.configWord;
       }
       break;
   }
   lines.LeaveProgrammingMode();
+  // Unsigned difference: right across the clock's wrap.
+  summary_.elapsedMs = clock_.timeGetTime() - start;
 }
 
 }  // namespace vestra
