@@ -17,7 +17,7 @@ std::string HexValue(std::uint32_t value, int digits) {
 
 std::string MismatchDetail(std::uint32_t address, std::uint32_t expected, std::uint32_t read,
                            std::string_view expectedLabel, int digits) {
-  std::string detail = "at " + HexValue(address) + ": ";
+  std::string detail = "at " + HexValue(address, digits) + ": ";
   detail += expectedLabel;
   detail += " " + HexValue(expected, digits) + ", read " + HexValue(read, digits);
   return detail;

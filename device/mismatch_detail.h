@@ -11,8 +11,8 @@ std::string HexValue(std::uint32_t value, int digits = 4);
 
 // The detail of a word that read back wrong, for example
 // "at 0x01A3: expected 0x2801, read 0x0000". `expectedLabel` names what the
-// first word is ("expected", "wrote"); `digits` fits the memory's word width
-// (4 for program words, 2 for EEPROM bytes).
+// first word is ("expected", "wrote"); `digits` fits the memory (4 for program
+// words and their addresses, 2 for EEPROM bytes and theirs).
 std::string MismatchDetail(std::uint32_t address, std::uint32_t expected, std::uint32_t read,
                            std::string_view expectedLabel = "expected", int digits = 4);
 

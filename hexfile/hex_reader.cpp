@@ -22,6 +22,11 @@ constexpr const char* kLooksLikeInh8m =
 constexpr const char* kLooksLikeInh16m =
     "\nan INH16M file read as INH8M gives this; is the file INH16M?";
 
+// A lone CR ends a line as well: the text layer passes one through as itself.
+bool IsLineEnd(int c) {
+  return c == '\n' || c == '\r';
+}
+
 bool IsHexDigit(int c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
@@ -56,7 +61,7 @@ void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit) {
       std::string more;
       if (start == CharSource::kEndOfFile) {
         more = "the file ends before its end record";
-      } else if (lineEnd != '\n' && IsHexDigit(start)) {
+      } else if (!IsLineEnd(lineEnd) && IsHexDigit(start)) {
         more = std::string(kLineGoesOnPastRecord) + (byteLayout ? kLooksLikeInh16m : "");
       } else {
         more = "found " + Shown(start);
@@ -92,7 +97,7 @@ void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit) {
     if ((recordSum_ & 0xFF) != 0) {
       std::string more =
           "the record's bytes add up to " + HexValue(recordSum_ & 0xFF, 2) + ", not 0x00";
-      if (lineEnd != '\n' && lineEnd != CharSource::kEndOfFile) {
+      if (!IsLineEnd(lineEnd) && lineEnd != CharSource::kEndOfFile) {
         more += "; " + std::string(kLineGoesOnPastRecord) + (byteLayout ? kLooksLikeInh16m : "");
       }
       Fail(kChecksumErrorMessage, AtLine(recordLine_, more));
@@ -127,7 +132,7 @@ std::uint32_t HexReader::ReadHexDigit() {
     return static_cast<std::uint32_t>(c - 'A' + 10);
   }
   std::string more;
-  if (c == '\n') {
+  if (IsLineEnd(c)) {
     more = std::string(kLineEndsInsideRecord) +
            (format_ == InputFormat::Inh16m ? kLooksLikeInh8m : "");
   } else if (c >= 'a' && c <= 'f') {

@@ -7,12 +7,11 @@ int LineCountingSource::Next() {
     return kEndOfFile;
   }
   const int c = source_.Next();
-  if (afterLineFeed_) {
+  if (afterLineEnd_) {
     ++line_;
-    afterLineFeed_ = false;
   }
   ended_ = c == kEndOfFile;
-  afterLineFeed_ = c == '\n';
+  afterLineEnd_ = c == '\n' || c == '\r';
   return c;
 }
 
