@@ -15,9 +15,12 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, QMessageBox::Icon ico
   if (!informativeText.isEmpty()) {
     box.setInformativeText(informativeText);
     // The informative text does not follow setTextFormat; its label is found
-    // by the name Qt gives it.
+    // by the name Qt gives it. Its lines are short and each says one thing
+    // (an address with two words, a hint), so they are kept whole rather
+    // than wrapped to the width of a short message.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
       label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(false);
     }
   }
   return static_cast<QMessageBox::StandardButton>(box.exec());
