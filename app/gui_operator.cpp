@@ -66,15 +66,18 @@ bool GuiOperator::AskYesNo(const std::string& question) {
   return StopRequested() || answer == QMessageBox::Yes;
 }
 
-void GuiOperator::ShowFailure(const std::string& message) {
+void GuiOperator::ShowFailure(const std::string& message, const std::string& detail) {
   if (StopRequested()) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                  message.c_str());
+    if (!detail.empty()) {
+      std::fprintf(stderr, "%s\n", detail.c_str());
+    }
     std::fflush(stderr);
     return;
   }
   ShowMessageBox(&mainWindow_, QMessageBox::NoIcon, QString::fromStdString(message),
-                 QMessageBox::Ok);
+                 QMessageBox::Ok, QString::fromStdString(detail));
 }
 
 }  // namespace vestra

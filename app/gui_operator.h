@@ -28,7 +28,7 @@ class GuiOperator final : public OperatorInterface {
 
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
   bool AskYesNo(const std::string& question) override;
-  void ShowFailure(const std::string& message) override;
+  void ShowFailure(const std::string& message, const std::string& detail) override;
 
   // True once a stop signal has come (taken from the signals here or passed
   // in with RequestStop); it stays true.

@@ -54,7 +54,7 @@ class Unattended final : public OperatorInterface {
     return std::make_unique<NoWindow>();
   }
   bool AskYesNo(const std::string&) override { return false; }
-  void ShowFailure(const std::string&) override {}
+  void ShowFailure(const std::string&, const std::string&) override {}
 };
 
 double Seconds(std::chrono::steady_clock::duration d) {

@@ -10,6 +10,7 @@
 #include "cli/cli_options.h"
 #include "cli/terminal_operator.h"
 #include "device/clock.h"
+#include "job/job_summary.h"
 #include "job/programming_job.h"
 #include "job/stop_signals.h"
 #include "sim/port_selection.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
 
   switch (outcome) {
     case JobOutcome::Completed:
+      if (!options.quiet) {
+        std::fprintf(stderr, "%s\n", SummaryLine(job.Summary()).c_str());
+      }
       return kExitDone;
     case JobOutcome::Cancelled:
       std::fputs("Cancelled.\n", stderr);

@@ -115,8 +115,11 @@ bool TerminalOperator::AskYesNo(const std::string& /*question*/) {
   return true;
 }
 
-void TerminalOperator::ShowFailure(const std::string& message) {
+void TerminalOperator::ShowFailure(const std::string& message, const std::string& detail) {
   std::fprintf(out_, "%s\n", message.c_str());
+  if (!detail.empty()) {
+    std::fprintf(out_, "%s\n", detail.c_str());
+  }
   std::fflush(out_);
 }
 

@@ -20,7 +20,8 @@ class TerminalOperator final : public OperatorInterface {
 
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
   bool AskYesNo(const std::string& question) override;
-  void ShowFailure(const std::string& message) override;
+  // The fixed text on a line of its own, then the detail's lines.
+  void ShowFailure(const std::string& message, const std::string& detail) override;
 
   bool StopRequested() const { return stopRequested_; }
 

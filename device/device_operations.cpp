@@ -1,6 +1,7 @@
 #include "device/device_operations.h"
 
 #include "device/failure_message.h"
+#include "device/mismatch_detail.h"
 
 namespace vestra {
 
@@ -10,6 +11,8 @@ constexpr std::int32_t kBarStep = 1;
 // Written as the load-configuration data word of the erase sequence; the chip
 // ignores it there.
 constexpr std::uint32_t kEraseLoadWord = 0x00FF;
+// Where kStepsToConfigWord leaves the address; named in failure details.
+constexpr std::uint32_t kConfigWordLocation = 0x2007;
 }  // namespace
 
 void DeviceOperations::SendWithWord(Command command, std::uint32_t word) {
@@ -36,7 +39,8 @@ void DeviceOperations::InProgrammingMode(const std::function<void()>& body) {
   }
 }
 
-void DeviceOperations::RunWordLoop(const char* status, const char* failure, const WordStep& step) {
+void DeviceOperations::RunWordLoop(const char* status, const char* failure, Hints hints,
+                                   const WordStep& step) {
   // The window is destroyed on every way out of this function; on a failure
   // that happens as the exception leaves, after the chip has left programming mode.
   const auto window = person_.CreateProgressWindow();
@@ -46,14 +50,23 @@ void DeviceOperations::RunWordLoop(const char* status, const char* failure, cons
   window->SetBarStep(kBarStep);
 
   bool failed = false;
+  std::string detail;
   InProgrammingMode([&] {
     lines_.EnterProgrammingMode();
+    ReadHistory history;
     for (std::size_t address = 0; address < chip_.programWords; ++address) {
       if (window->TakeCancelRequest() != 0 && person_.AskYesNo(kCancelQuestion)) {
         cancelFlag_ = 1;
         return;
       }
-      if (!step(address)) {
+      const WordRead word = step(address);
+      history.Add(word.read);
+      if (word.read != word.expected) {
+        const auto at = static_cast<std::uint32_t>(address);
+        detail = hints == Hints::Given ? MismatchDetail(at, word.expected, word.read, history)
+                                       : MismatchDetail(at, word.expected, word.read);
+        // Marked before the leave sequence, so a trace shows it beside the read.
+        lines_.Annotate("FIRST MISMATCH " + MismatchDetail(at, word.expected, word.read));
         failed = true;
         return;
       }
@@ -63,26 +76,28 @@ void DeviceOperations::RunWordLoop(const char* status, const char* failure, cons
   });
   lines_.LeaveProgrammingMode();
   if (failed) {
-    throw FailureMessage(failure);
+    throw FailureMessage(failure, detail);
   }
   window->Close();
 }
 
 void DeviceOperations::ProgramDevice() {
-  RunWordLoop(kProgrammingStatus, kProgrammingVerifyFailed, [this](std::size_t address) {
-    const std::uint32_t wanted = image_[address];
-    SendWithWord(Command::LoadData, wanted);
-    serial_.SendCommand(Command::BeginProgramming);
-    lines_.WaitMs(kProgrammingWaitMs);
-    // The whole image word is compared: a word above 14 bits cannot be
-    // programmed and must fail here rather than pass truncated.
-    return ReadWord() == wanted;
-  });
+  RunWordLoop(kProgrammingStatus, kProgrammingVerifyFailed, Hints::Given,
+              [this](std::size_t address) {
+                const std::uint32_t wanted = image_[address];
+                SendWithWord(Command::LoadData, wanted);
+                serial_.SendCommand(Command::BeginProgramming);
+                lines_.WaitMs(kProgrammingWaitMs);
+                // The whole image word is compared: a word above 14 bits cannot
+                // be programmed and must fail here rather than pass truncated.
+                return WordRead{wanted, ReadWord()};
+              });
 }
 
 void DeviceOperations::VerifyDevice() {
-  RunWordLoop(kVerifyStatus, kVerifyFailed,
-              [this](std::size_t address) { return ReadWord() == image_[address]; });
+  RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Given, [this](std::size_t address) {
+    return WordRead{image_[address], ReadWord()};
+  });
 }
 
 void DeviceOperations::EraseDevice() {
@@ -105,12 +120,14 @@ void DeviceOperations::EraseDevice() {
   // The blank check enters programming mode again without leaving it first:
   // the programming voltage drops for the transition and the chip starts over
   // at address 0.
-  RunWordLoop(kVerifyStatus, kVerifyFailed,
-              [this](std::size_t /*address*/) { return ReadWord() == kBlankWord; });
+  RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Withheld, [this](std::size_t /*address*/) {
+    return WordRead{kBlankWord, ReadWord()};
+  });
 }
 
 void DeviceOperations::ProgramConfiguration() {
   bool failed = false;
+  std::uint32_t read = 0;
   InProgrammingMode([&] {
     lines_.EnterProgrammingMode();
     SendWithWord(Command::LoadConfiguration, configWord_);
@@ -121,12 +138,19 @@ void DeviceOperations::ProgramConfiguration() {
     SendWithWord(Command::LoadData, configWord_);
     serial_.SendCommand(Command::BeginProgramming);
     lines_.WaitMs(kProgrammingWaitMs);
+    read = ReadWord();
     const std::uint32_t implemented = chip_.config.implementedBits;
-    failed = (ReadWord() & implemented) != (configWord_ & implemented);
+    failed = (read & implemented) != (configWord_ & implemented);
+    if (failed) {
+      lines_.Annotate("FIRST MISMATCH " +
+                      MismatchDetail(kConfigWordLocation, configWord_, read, "wrote"));
+    }
   });
   lines_.LeaveProgrammingMode();
   if (failed) {
-    throw FailureMessage(kFuseProgrammingFailure);
+    throw FailureMessage(
+        kFuseProgrammingFailure,
+        "configuration word " + MismatchDetail(kConfigWordLocation, configWord_, read, "wrote"));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "device/chip_table.h"
 #include "device/operator_interface.h"
@@ -51,10 +52,19 @@ class DeviceOperations {
   void ProgramConfiguration();
 
  private:
-  using WordStep = std::function<bool(std::size_t address)>;
-  // The shared pass over all words with progress and Cancel; throws
-  // `failure` at the first word whose step returns false.
-  void RunWordLoop(const char* status, const char* failure, const WordStep& step);
+  // What one step of a pass read, and what it should have read.
+  struct WordRead {
+    std::uint32_t expected;
+    std::uint32_t read;
+  };
+  using WordStep = std::function<WordRead(std::size_t address)>;
+  // Whether a mismatch's detail may tell what the words read so far suggest
+  // (protection, no chip); after an erase those guesses would mislead.
+  enum class Hints { Given, Withheld };
+  // The shared pass over all words with progress and Cancel; throws `failure`
+  // at the first word that reads other than expected, with the address, both
+  // words and, where `hints` allows, what the words read so far suggest.
+  void RunWordLoop(const char* status, const char* failure, Hints hints, const WordStep& step);
   // Runs `body`, which enters programming mode; if anything escapes it, the
   // chip is taken out of programming mode before the error goes on.
   void InProgrammingMode(const std::function<void()>& body);

@@ -38,7 +38,9 @@ class OperatorInterface {
   // A Yes/No question with the exclamation icon; true for Yes.
   virtual bool AskYesNo(const std::string& question) = 0;
   // A job's failure, shown with OK only; returns once the user has seen it.
-  virtual void ShowFailure(const std::string& message) = 0;
+  // `message` is the failure's fixed text, shown as it is; `detail` (possibly
+  // empty, possibly several lines) says where and what, and goes beside it.
+  virtual void ShowFailure(const std::string& message, const std::string& detail) = 0;
 };
 
 }  // namespace vestra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vestra {
 
@@ -20,6 +21,10 @@ class Port {
   virtual ~Port() = default;
   virtual void PortOut(std::uint16_t address, std::uint8_t value) = 0;
   virtual std::uint8_t PortIn(std::uint16_t address) = 0;
+  // A note from the driver about what it made of the accesses so far (a word
+  // that read back wrong). A backend that keeps a log of the accesses writes it
+  // there, in place; a real port has nowhere to put it.
+  virtual void Annotate(std::string_view /*note*/) {}
 };
 
 }  // namespace vestra

@@ -11,6 +11,7 @@ class BorrowedPort final : public Port {
     port_.PortOut(address, value);
   }
   std::uint8_t PortIn(std::uint16_t address) override { return port_.PortIn(address); }
+  void Annotate(std::string_view note) override { port_.Annotate(note); }
 
  private:
   Port& port_;

@@ -4,6 +4,18 @@
 
 namespace vestra {
 
+namespace {
+// Status bit 6 is the port's ACK input (pin 10) and D0 is pin 2.
+constexpr const char* kStuckHighDetail =
+    "first reading, data line released: status bit 6 is 1 where it should be 0\n"
+    "The status line stays high: no adapter on this port, no power on it, or "
+    "something holds the chip's data line (RB7) low.";
+constexpr const char* kStuckLowDetail =
+    "second reading, data line pulled low by D0: status bit 6 is 0 where it should be 1\n"
+    "The status line does not follow D0: check the cable (D0 on pin 2, ACK on pin 10) "
+    "and the adapter's supply.";
+}  // namespace
+
 void PortLines::WriteLines(std::uint8_t clearMask, std::uint8_t setMask) {
   shadow_.value = (shadow_.value & ~std::uint32_t{clearMask}) | setMask;
   port_.PortOut(kDataRegister, static_cast<std::uint8_t>(shadow_.value & 0xFF));
@@ -49,11 +61,11 @@ void PortLines::CheckHardware() {
   // With D0 released the line floats high and reads back as 0; pulled low by
   // D0 it must read as 1. Anything else means no adapter, or no power on it.
   if ((released & kStatusDataBit) != 0) {
-    throw FailureMessage(kHardwareFaultMessage);
+    throw FailureMessage(kHardwareFaultMessage, kStuckHighDetail);
   }
   const std::uint8_t pulled = ReadStatus();
   if ((pulled & kStatusDataBit) == 0) {
-    throw FailureMessage(kHardwareFaultMessage);
+    throw FailureMessage(kHardwareFaultMessage, kStuckLowDetail);
   }
   LeaveProgrammingMode();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "device/clock.h"
 #include "device/port.h"
@@ -56,6 +57,9 @@ class PortLines {
   // Idle lines, adapter check, then a blank image. The image is untouched when
   // the check fails.
   void PrepareProgrammer(ProgramImage& image);
+
+  // Passes a note to the port's log, where it has one.
+  void Annotate(std::string_view note) { port_.Annotate(note); }
 
   std::uint32_t Shadow() const { return shadow_.value; }
 

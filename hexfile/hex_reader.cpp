@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "device/failure_message.h"
+#include "device/mismatch_detail.h"
 
 namespace vestra {
 
@@ -11,16 +13,62 @@ namespace {
 
 constexpr std::uint32_t kEndOfFileRecord = 1;
 
+// A record read in the wrong layout is taken to hold twice (INH8M as INH16M)
+// or half (INH16M as INH8M) the digits its line has.
+constexpr const char* kLineEndsInsideRecord = "the line ends inside the record";
+constexpr const char* kLineGoesOnPastRecord = "the line goes on past the record's checksum";
+constexpr const char* kLooksLikeInh8m =
+    "\nan INH8M file read as INH16M gives this; is the file INH8M?";
+constexpr const char* kLooksLikeInh16m =
+    "\nan INH16M file read as INH8M gives this; is the file INH16M?";
+
+// A lone CR ends a line as well: the text layer passes one through as itself.
+bool IsLineEnd(int c) {
+  return c == '\n' || c == '\r';
+}
+
+bool IsHexDigit(int c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// A character as a person can read it in a message.
+std::string Shown(int c) {
+  if (c > ' ' && c < 0x7F) {
+    return std::string("'") + static_cast<char>(c) + "'";
+  }
+  return HexValue(static_cast<std::uint32_t>(c), 2);
+}
+
+[[noreturn]] void Fail(const char* text, const std::string& detail) {
+  throw FailureMessage(text, detail);
+}
+
+// "at line 3: " and what was wrong there.
+std::string AtLine(int line, const std::string& what) {
+  return "at line " + std::to_string(line) + ": " + what;
+}
+
 }  // namespace
 
 void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit) {
   const std::size_t wordLimit =
       std::min(words.size(), static_cast<std::size_t>(std::max(limit, 0)));
   const bool byteLayout = format_ == InputFormat::Inh8m;
+  int lineEnd = '\n';
   for (;;) {
-    if (stream_.Next() != ':') {
-      throw FailureMessage(kExpectedColonMessage);
+    const int start = stream_.Next();
+    if (start != ':') {
+      std::string more;
+      if (start == CharSource::kEndOfFile) {
+        more = "the file ends before its end record";
+      } else if (!IsLineEnd(lineEnd) && IsHexDigit(start)) {
+        more = std::string(kLineGoesOnPastRecord) + (byteLayout ? kLooksLikeInh16m : "");
+      } else {
+        more = "found " + Shown(start);
+      }
+      Fail(kExpectedColonMessage, AtLine(stream_.Line(), more));
     }
+    recordLine_ = stream_.Line();
     recordSum_ = 0;
     std::uint32_t count = ReadHexByte();
     std::uint32_t address = ReadHexWord();
@@ -32,7 +80,11 @@ void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit) {
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::size_t index = std::size_t{address} + i;
       if (index >= wordLimit) {
-        throw FailureMessage(kImpossibleAddressMessage);
+        std::string more = "word address " + HexValue(static_cast<std::uint32_t>(index), 4);
+        if (wordLimit > 0) {
+          more += "; the last word is " + HexValue(static_cast<std::uint32_t>(wordLimit - 1), 4);
+        }
+        Fail(kImpossibleAddressMessage, AtLine(recordLine_, more));
       }
       std::uint32_t word = ReadHexWord();
       if (byteLayout) {
@@ -40,10 +92,15 @@ void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit) {
       }
       words[index] = word;
     }
-    ReadHexByte();   // the checksum: it only has to bring the sum to 0
-    stream_.Next();  // the line end, whatever it is; the end of the file will do
+    ReadHexByte();             // the checksum: it only has to bring the sum to 0
+    lineEnd = stream_.Next();  // the line end, whatever it is; the end of the file will do
     if ((recordSum_ & 0xFF) != 0) {
-      throw FailureMessage(kChecksumErrorMessage);
+      std::string more =
+          "the record's bytes add up to " + HexValue(recordSum_ & 0xFF, 2) + ", not 0x00";
+      if (!IsLineEnd(lineEnd) && lineEnd != CharSource::kEndOfFile) {
+        more += "; " + std::string(kLineGoesOnPastRecord) + (byteLayout ? kLooksLikeInh16m : "");
+      }
+      Fail(kChecksumErrorMessage, AtLine(recordLine_, more));
     }
     if (type == kEndOfFileRecord) {
       return;
@@ -66,7 +123,7 @@ std::uint32_t HexReader::ReadHexByte() {
 std::uint32_t HexReader::ReadHexDigit() {
   const int c = stream_.Next();
   if (c == CharSource::kEndOfFile) {
-    throw FailureMessage(kUnexpectedEofMessage);
+    Fail(kUnexpectedEofMessage, AtLine(stream_.Line(), "the file ends inside a record"));
   }
   if (c >= '0' && c <= '9') {
     return static_cast<std::uint32_t>(c - '0');
@@ -74,7 +131,16 @@ std::uint32_t HexReader::ReadHexDigit() {
   if (c >= 'A' && c <= 'F') {
     return static_cast<std::uint32_t>(c - 'A' + 10);
   }
-  throw FailureMessage(kHexDigitExpectedMessage);
+  std::string more;
+  if (IsLineEnd(c)) {
+    more = std::string(kLineEndsInsideRecord) +
+           (format_ == InputFormat::Inh16m ? kLooksLikeInh8m : "");
+  } else if (c >= 'a' && c <= 'f') {
+    more = "found " + Shown(c) + "; hex digits must be upper-case";
+  } else {
+    more = "found " + Shown(c);
+  }
+  Fail(kHexDigitExpectedMessage, AtLine(stream_.Line(), more));
 }
 
 void ReadHexFile(CharSource& stream, std::span<std::uint32_t> words, int limit,

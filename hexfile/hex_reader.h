@@ -5,6 +5,7 @@
 
 #include "hexfile/char_source.h"
 #include "hexfile/input_format.h"
+#include "hexfile/line_counting_source.h"
 
 namespace vestra {
 
@@ -20,6 +21,10 @@ inline constexpr const char* kImpossibleAddressMessage = "Impossible address in 
 // Each record is read field by field and its words are stored as they come,
 // before its checksum is tested; the first fault throws FailureMessage with
 // one of the five texts above and leaves the words stored so far in place.
+// The failure's detail names the line of the file and what was wrong there
+// (the sum a bad record adds up to, the address out of range, the character
+// found), and says so when the fault is the one a file in the other layout
+// gives.
 // Nothing after the end-of-file record's line end is read.
 class HexReader {
  public:
@@ -39,8 +44,10 @@ class HexReader {
   std::uint32_t ReadHexDigit();
 
  private:
-  CharSource& stream_;
+  LineCountingSource stream_;
   InputFormat format_;
+  // The line the current record began on.
+  int recordLine_ = 1;
   // Sum of the current record's bytes from the count to the checksum; only its
   // low 8 bits are tested.
   std::uint32_t recordSum_ = 0;

@@ -27,7 +27,7 @@ JobOutcome ProgrammingJob::Run() {
   try {
     RunSteps();
   } catch (const FailureMessage& failure) {
-    person_.ShowFailure(failure.what());
+    person_.ShowFailure(failure.Text(), failure.Detail());
     return JobOutcome::Failed;
   }
   return cancelFlag_ == 1 ? JobOutcome::Cancelled : JobOutcome::Completed;
@@ -35,6 +35,8 @@ JobOutcome ProgrammingJob::Run() {
 
 void ProgrammingJob::RunSteps() {
   cancelFlag_ = 0;
+  summary_ = {};
+  const std::uint32_t start = clock_.timeGetTime();
   // The control, not the field: Browse writes the control only.
   const InputFile file(FirstCharacters(controls_.FileNameText(), kFileNameLimit));
   ApplyDialogSettings();
@@ -49,26 +51,41 @@ void ProgrammingJob::RunSteps() {
   ReadHexFile(text, state_.programImage, kWordLimit, state_.inputFormat);
 
   controls_.ExchangeFromControls();
-  DeviceOperations operations(lines, person_, *controls_.Options().chip, state_.programImage,
-                              state_.configWord, cancelFlag_);
+  const ChipDescription& chip = *controls_.Options().chip;
+  summary_.configLayout = chip.config;
+  DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,
+                              cancelFlag_);
+  // A pass counts as done only when it was not cancelled; a failed one throws.
+  const auto done = [this] { return cancelFlag_ != 1; };
   switch (controls_.Fields().mode) {
     case kVerify:
       operations.VerifyDevice();
+      if (done()) {
+        summary_.wordsVerified = chip.programWords;
+      }
       break;
     case kErase:
       operations.EraseDevice();
+      if (done()) {
+        summary_.wordsBlank = chip.programWords;
+      }
       break;
     default:
       operations.ProgramDevice();
-      if (cancelFlag_ != 1) {
+      if (done()) {
+        summary_.wordsWritten = chip.programWords;
         operations.VerifyDevice();
       }
-      if (cancelFlag_ != 1) {
+      if (done()) {
+        summary_.wordsVerified = chip.programWords;
         operations.ProgramConfiguration();
+        summary_.configWordWritten = state_.configWord;
       }
       break;
   }
   lines.LeaveProgrammingMode();
+  // Unsigned difference: right across the clock's wrap.
+  summary_.elapsedMs = clock_.timeGetTime() - start;
 }
 
 }  // namespace vestra

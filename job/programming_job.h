@@ -6,6 +6,7 @@
 #include "device/operator_interface.h"
 #include "device/port_connector.h"
 #include "job/job_controls.h"
+#include "job/job_summary.h"
 #include "job/programmer_state.h"
 
 namespace vestra {
@@ -30,6 +31,9 @@ class ProgrammingJob {
   // OperatorInterface::ShowFailure before Run returns.
   JobOutcome Run();
 
+  // What the last Run did to the chip; complete only when it completed.
+  const JobSummary& Summary() const { return summary_; }
+
   // Takes the controls into the fields, then sets the configuration word and
   // the input format from them.
   void ApplyDialogSettings();
@@ -43,6 +47,7 @@ class ProgrammingJob {
   Clock& clock_;
   ProgrammerState& state_;
   std::int32_t& cancelFlag_;
+  JobSummary summary_;
 };
 
 }  // namespace vestra

@@ -97,6 +97,12 @@ std::uint8_t SimulatedAdapter::PortIn(std::uint16_t address) {
   return value;
 }
 
+void SimulatedAdapter::Annotate(std::string_view note) {
+  if (trace_ != nullptr) {
+    *trace_ << "*** " << note << '\n';
+  }
+}
+
 void SimulatedAdapter::CheckUnplug() {
   if (!unplugAfterWords_ || chip_->WordsServed() < *unplugAfterWords_) {
     return;

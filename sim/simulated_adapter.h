@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "device/clock.h"
 #include "device/port.h"
@@ -68,6 +69,9 @@ class SimulatedAdapter final : public Port {
 
   void PortOut(std::uint16_t address, std::uint8_t value) override;
   std::uint8_t PortIn(std::uint16_t address) override;
+  // Written into the trace as a line of its own, marked so that it stands out
+  // among the accesses ("*** FIRST MISMATCH at 0x0005: ...").
+  void Annotate(std::string_view note) override;
 
   // One line per port access, with the clock time and the chip's view of it.
   // nullptr turns the trace off.

@@ -135,14 +135,24 @@ TEST(DialogJobTest, AFailureIsShownInAPlainBoxOverTheEnabledDialog) {
     SimulatedAdapterOptions options;
     std::string fileName;
     const char* message;
+    const char* detail;  // the box's informative text, under the message
     int windows;
   };
   const Case cases[] = {
-      {"a file that does not open", {}, "/nonexistent/program.hex", "The file was not opened ", 0},
+      {"a file that does not open",
+       {},
+       "/nonexistent/program.hex",
+       "The file was not opened ",
+       "",
+       0},
       {"a cell that will not program", stuckCell, Fixture("program_inh8m.hex"),
-       "Verify failed during programming", 1},
+       "Verify failed during programming", "at 0x0005: expected 0x0186, read 0x0000", 1},
       {"no adapter", SimulatedAdapterOptions::NoAdapter(true), Fixture("program_inh8m.hex"),
-       "Hardware fault.  Check power, connections and port used.", 0},
+       "Hardware fault.  Check power, connections and port used.",
+       "first reading, data line released: status bit 6 is 1 where it should be 0\n"
+       "The status line stays high: no adapter on this port, no power on it, or something "
+       "holds the chip's data line (RB7) low.",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +176,10 @@ TEST(DialogJobTest, AFailureIsShownInAPlainBoxOverTheEnabledDialog) {
 
     EXPECT_TRUE(ok.Answered());
     EXPECT_EQ(ok.Text().toStdString(), c.message);
+    EXPECT_EQ(ok.InformativeText().toStdString(), c.detail);
+    if (*c.detail != '\0') {
+      EXPECT_EQ(ok.InformativeFormat(), Qt::PlainText);
+    }
     EXPECT_EQ(ok.Title(), QStringLiteral("vestra"));
     EXPECT_EQ(ok.Buttons(), QMessageBox::Ok);
     EXPECT_EQ(ok.Icon(), QMessageBox::NoIcon);
@@ -228,7 +242,8 @@ TEST(DialogStopTest, AFailureAfterAStopGoesToStandardError) {
   ::testing::internal::CaptureStderr();
   b.RunJob();
   const std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(errors.find("vestra: Hardware fault.  Check power, connections and port used.\n"),
+  EXPECT_NE(errors.find("vestra: Hardware fault.  Check power, connections and port used.\n"
+                        "second reading, data line pulled low by D0"),
             std::string::npos)
       << errors;
   EXPECT_EQ(b.dialog.result(), ProgrammerDialog::kCancelResult);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "tests/support/fixtures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 std::string Fixture(const char* name) {
@@ -85,11 +87,22 @@ Run RunCli(std::vector<std::string> arguments) {
   return Process(std::move(arguments)).Wait();
 }
 
-TEST(VestraCliTest, ProgramsTheSimulatedChipWithProgressOnStandardError) {
-  const auto run = RunCli({"--port=sim", "program", Fixture("program_inh8m.hex")});
+// The last line of a text that ends in a line end, without it.
+std::string LastLine(const std::string& text) {
+  const auto end = text.size() - (text.ends_with('\n') ? 1 : 0);
+  const auto start = text.rfind('\n', end == 0 ? 0 : end - 1);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start + 1));
+}
+
+TEST(VestraCliTest, ProgramsTheSimulatedChipWithProgressAndASummaryOnStandardError) {
+  const auto run = RunCli({"--port=sim", "--wdt", "program", Fixture("program_inh8m.hex")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("PROGRAMMING 100%"));
   EXPECT_THAT(run.err, HasSubstr("VERIFY 100%"));
+  EXPECT_THAT(LastLine(run.err),
+              MatchesRegex("Programmed 1024 words, verified 1024 words, configuration word "
+                           "0x3FFD \\(XT oscillator, watchdog on, power-up timer off, code "
+                           "protection off\\) in [0-9]+\\.[0-9] s"));
   EXPECT_EQ(run.out, "");
 }
 
@@ -109,29 +122,63 @@ TEST(VestraCliTest, ConfigurationWordAsTheChosenChipReadsIt) {
 }
 
 TEST(VestraCliTest, EraseAndVerifyOfABlankChip) {
-  EXPECT_EQ(RunCli({"--port", "sim", "--quiet", "erase", Fixture("program_inh8m.hex")}).status, 0);
+  const auto erase = RunCli({"--port", "sim", "erase", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(erase.status, 0);
+  EXPECT_THAT(LastLine(erase.err), MatchesRegex("Erased, 1024 words blank in [0-9]+\\.[0-9] s"));
+  EXPECT_EQ(RunCli({"--port", "sim", "--quiet", "erase", Fixture("program_inh8m.hex")}).err, "")
+      << "quiet means no summary either";
   // A fresh simulated chip is blank: the program is not on it.
   const auto verify = RunCli({"--port=sim", "--quiet", "verify", Fixture("program_inh8m.hex")});
   EXPECT_EQ(verify.status, 1);
-  EXPECT_EQ(verify.err, "Verify failed\n");
+  EXPECT_EQ(verify.err,
+            "Verify failed\n"
+            "at 0x0000: expected 0x1683, read 0x3FFF\n"
+            "every word read so far is 0x3FFF: no chip, no supply on it, or a chip still blank\n");
+}
+
+TEST(VestraCliTest, TheTraceMarksTheMismatchBesideTheReadThatFoundIt) {
+  const Process process(
+      {"--port=sim", "--quiet", "--trace=trace.txt", "verify", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(process.Wait().status, 1);
+  std::ifstream trace("trace.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(trace, line);) {
+    lines.push_back(line);
+  }
+  std::filesystem::remove("trace.txt");
+  const auto mark = std::find(lines.begin(), lines.end(),
+                              "*** FIRST MISMATCH at 0x0000: expected 0x1683, read 0x3FFF");
+  ASSERT_NE(mark, lines.end());
+  ASSERT_TRUE(mark != lines.begin() && mark + 1 != lines.end());
+  EXPECT_THAT(*(mark - 1), HasSubstr("IN  0x379")) << "after the last bit read";
+  EXPECT_THAT(*(mark + 1), HasSubstr("OUT 0x378=0x0B"))
+      << "before the chip leaves programming mode";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("***"); }),
+            1);
 }
 
 TEST(VestraCliTest, FailuresPrintTheJobsMessageAndExitOne) {
+  // The message is the first line, as it always was; the detail follows.
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
+    std::string detail;
   };
   const Case cases[] = {
       {{"--port=sim", "program", Fixture("damaged_checksum_inh8m.hex")},
-       "Checksum error in file\n"},
-      {{"--port=sim", "verify", "/nonexistent/file.hex"}, "The file was not opened \n"},
+       "Checksum error in file\n",
+       "at line 2: the record's bytes add up to 0x01, not 0x00\n"},
+      {{"--port=sim", "verify", "/nonexistent/file.hex"}, "The file was not opened \n", ""},
       {{"--port=sim", "--format=inh16m", "verify", Fixture("program_inh8m.hex")},
-       "Hex digit expected in file\n"},
+       "Hex digit expected in file\n",
+       "at line 1: the line ends inside the record\n"
+       "an INH8M file read as INH16M gives this; is the file INH8M?\n"},
   };
   for (const auto& c : cases) {
     const auto run = RunCli(c.arguments);
     EXPECT_EQ(run.status, 1) << c.message;
-    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.err, c.message + c.detail);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,11 @@ void ModalAnswer::Poll() {
     title_ = modal->windowTitle();
     if (const auto* box = qobject_cast<const QMessageBox*>(modal)) {
       text_ = box->text();
+      informativeText_ = box->informativeText();
+      if (const auto* label =
+              box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        informativeFormat_ = label->textFormat();
+      }
       buttons_ = box->standardButtons();
       icon_ = box->icon();
     } else {

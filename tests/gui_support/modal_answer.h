@@ -40,6 +40,10 @@ class ModalAnswer {
   // box's message, else the window's title), a message box's buttons and icon.
   QString Title() const { return title_; }
   QString Text() const { return text_; }
+  // A message box's informative text (under its text), and the format its
+  // label shows it in.
+  QString InformativeText() const { return informativeText_; }
+  Qt::TextFormat InformativeFormat() const { return informativeFormat_; }
   QMessageBox::StandardButtons Buttons() const { return buttons_; }
   QMessageBox::Icon Icon() const { return icon_; }
 
@@ -54,6 +58,8 @@ class ModalAnswer {
   bool timedOut_ = false;
   QString title_;
   QString text_;
+  QString informativeText_;
+  Qt::TextFormat informativeFormat_ = Qt::AutoText;
   QMessageBox::StandardButtons buttons_;
   QMessageBox::Icon icon_ = QMessageBox::NoIcon;
 };

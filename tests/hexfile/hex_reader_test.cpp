@@ -307,6 +307,48 @@ class BoundedSource : public CharSource {
   std::size_t position_ = 0;
 };
 
+// The detail beside a reader failure names the line and what was wrong there.
+TEST(HexReaderTest, FailureDetailsNameTheLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    InputFormat format;
+    const char* message;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a bad sum after DOS line ends", ":020000003412B8\r\n:02000000341200\r\n:00000001FF\r\n", k8,
+       kChecksumErrorMessage, "at line 2: the record's bytes add up to 0x48, not 0x00"},
+      {"a bad sum after lone carriage returns", ":020000003412B8\r:02000000341200\r", k8,
+       kChecksumErrorMessage, "at line 2: the record's bytes add up to 0x48, not 0x00"},
+      {"a blank line", ":020000003412B8\n\n:00000001FF\n", k8, kExpectedColonMessage,
+       "at line 2: found 0x0A"},
+      {"no end record", ":020000003412B8\n", k8, kExpectedColonMessage,
+       "at line 2: the file ends before its end record"},
+      {"the file ends in a record", ":020000003412B8\n:0200", k8, kUnexpectedEofMessage,
+       "at line 2: the file ends inside a record"},
+      {"lower-case digits", ":020000003412B8\n:04001000ff3f052881\n", k8, kHexDigitExpectedMessage,
+       "at line 2: found 'f'; hex digits must be upper-case"},
+      {"a line cut short", ":0400100012\n", k8, kHexDigitExpectedMessage,
+       "at line 1: the line ends inside the record"},
+      {"a word past the chip", ":020000003412B8\n:020800003412B0\n", k8, kImpossibleAddressMessage,
+       "at line 2: word address 0x0400; the last word is 0x03FF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringSource raw(c.text);
+    TextSource text(raw);
+    ProgramImage image;
+    try {
+      ReadHexFile(text, image, 1024, c.format);
+      ADD_FAILURE() << "read to the end";
+    } catch (const FailureMessage& failure) {
+      EXPECT_EQ(failure.Text(), c.message);
+      EXPECT_EQ(failure.Detail(), c.detail);
+    }
+  }
+}
+
 TEST(HexReaderTest, ReadsNothingAfterTheEndRecordsLineEnd) {
   const std::string file = ":020000003412B8\n:00000001FF\n";
   BoundedSource stream(file + ":020000003412B8\n", file.size());

@@ -19,6 +19,7 @@ using ::testing::ElementsAre;
 using testing::FakeClock;
 using testing::FakeClockView;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 
 std::string Fixture(const char* name) {
   return vestra::testing::FixturePath(name);
@@ -33,8 +34,10 @@ struct Bench {
     controls.controls.mode = mode;
     controls.controls.fileName = file;
     person.log.clear();
+    person.failureDetails.clear();
     ProgrammingJob job(controls, person, connector, clock, state, cancelFlag);
     job.Run();
+    summary = job.Summary();
     return person.Failures();
   }
 
@@ -46,7 +49,15 @@ struct Bench {
   ProgrammerState state;
   testing::ScriptedOperator person{&state.lineShadow};
   std::int32_t cancelFlag = 0;
+  JobSummary summary;
 };
+
+// The program of the fixture files, as the reader leaves it in the image.
+ProgramImage FixtureProgram() {
+  Bench b;
+  b.RunJob(kProgramming, Fixture("program_inh8m.hex"));
+  return b.state.programImage;
+}
 
 TEST(ProgrammingJobChipTest, ProgramVerifyEraseVerify) {
   Bench b;
@@ -154,9 +165,9 @@ TEST(ProgrammingJobChipTest, SmallerChipKeepsItsProgram) {
 
 TEST(ProgrammingJobChipTest, OlderPartGetsTheRecordedSequenceAccessForAccess) {
   // A PROGRAMMING job for the 'C84 (XT, watchdog on), recorded once: every
-  // port access, its value and the clock at it, as one digest.
+  // port access, its value and the time since the one before, as one digest.
   constexpr std::uint64_t kRecordedAccesses = 270722;
-  constexpr std::uint64_t kRecordedDigest = 2506199406150916649ull;
+  constexpr std::uint64_t kRecordedDigest = 3848593743714679662ull;
   FakeClock clock{0, 1};
   FakeClockView view{clock};
   SimulatedAdapterOptions options;
@@ -179,6 +190,113 @@ TEST(ProgrammingJobChipTest, OlderPartGetsTheRecordedSequenceAccessForAccess) {
   EXPECT_EQ(adapter.Chip()->ConfigWord(), 0x15u);
   EXPECT_EQ(port.Accesses(), kRecordedAccesses);
   EXPECT_EQ(port.Digest(), kRecordedDigest);
+}
+
+// Each failure keeps its fixed text and says, beside it, where and what.
+TEST(ProgrammingJobChipTest, FailuresCarryTheirDetail) {
+  const ProgramImage program = FixtureProgram();
+  ASSERT_EQ(program[5], 0x0186u) << "the cases below are written for this program";
+  ProgramImage oneWordOff = program;
+  oneWordOff[5] = 0x0180;
+  SimulatedAdapterOptions cellStuckLow;
+  cellStuckLow.chip.stuckCells = {{5, 0x0000}};
+  SimulatedAdapterOptions firstCellStuckLow;
+  firstCellStuckLow.chip.stuckCells = {{0, 0x0000}};
+  SimulatedAdapterOptions configStuck;
+  configStuck.chip.stuckCells = {{0x2007, 0x3FF0}};
+  constexpr std::uint32_t kProtected = 0x0001;  // XT, code protection on
+
+  struct Case {
+    const char* name;
+    SimulatedAdapterOptions options;
+    std::int32_t mode;
+    const char* file;
+    std::int32_t format;  // 0 INH8M, 1 INH16M
+    const char* failure;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"one word differs", SimulatedAdapterOptions::ChipHolding(oneWordOff, 0x3FFF), kVerify,
+       "program_inh8m.hex", 0, "Verify failed", "at 0x0005: expected 0x0186, read 0x0180"},
+      {"one cell will not program", cellStuckLow, kProgramming, "program_inh8m.hex", 0,
+       "Verify failed during programming", "at 0x0005: expected 0x0186, read 0x0000"},
+      {"a protected chip", SimulatedAdapterOptions::ChipHolding(program, kProtected), kVerify,
+       "program_inh8m.hex", 0, "Verify failed",
+       "at 0x0000: expected 0x1683, read 0x0000\n"
+       "every word read so far is 0x0000: the chip is probably code-protected; ERASE it first"},
+      {"no chip", SimulatedAdapterOptions::NoChip(), kProgramming, "program_inh8m.hex", 0,
+       "Verify failed during programming",
+       "at 0x0000: expected 0x1683, read 0x3FFF\n"
+       "every word read so far is 0x3FFF: no chip, no supply on it, or a chip still blank"},
+      {"a blank check after an erase guesses nothing", firstCellStuckLow, kErase,
+       "program_inh8m.hex", 0, "Verify failed", "at 0x0000: expected 0x3FFF, read 0x0000"},
+      {"a configuration word that will not program", configStuck, kProgramming, "program_inh8m.hex",
+       0, "Fuse programming failure !", "configuration word at 0x2007: wrote 0x3FF9, read 0x3FF0"},
+      {"an INH8M file read as INH16M",
+       {},
+       kProgramming,
+       "program_inh8m.hex",
+       1,
+       "Hex digit expected in file",
+       "at line 1: the line ends inside the record\n"
+       "an INH8M file read as INH16M gives this; is the file INH8M?"},
+      {"an INH16M file read as INH8M",
+       {},
+       kProgramming,
+       "program_inh16m.hex",
+       0,
+       "Checksum error in file",
+       "at line 1: the record's bytes add up to 0x36, not 0x00; the line goes on past the "
+       "record's checksum\n"
+       "an INH16M file read as INH8M gives this; is the file INH16M?"},
+      {"a damaged line",
+       {},
+       kProgramming,
+       "damaged_checksum_inh8m.hex",
+       0,
+       "Checksum error in file",
+       "at line 2: the record's bytes add up to 0x01, not 0x00"},
+      {"no adapter, status high", SimulatedAdapterOptions::NoAdapter(true), kProgramming,
+       "program_inh8m.hex", 0, "Hardware fault.  Check power, connections and port used.",
+       "first reading, data line released: status bit 6 is 1 where it should be 0\n"
+       "The status line stays high: no adapter on this port, no power on it, or something "
+       "holds the chip's data line (RB7) low."},
+      {"no adapter, status low", SimulatedAdapterOptions::NoAdapter(false), kProgramming,
+       "program_inh8m.hex", 0, "Hardware fault.  Check power, connections and port used.",
+       "second reading, data line pulled low by D0: status bit 6 is 0 where it should be 1\n"
+       "The status line does not follow D0: check the cable (D0 on pin 2, ACK on pin 10) and "
+       "the adapter's supply."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b(c.options);
+    b.controls.controls.formatChoice = c.format;
+    EXPECT_THAT(b.RunJob(c.mode, Fixture(c.file)), ElementsAre(c.failure));
+    EXPECT_THAT(b.person.failureDetails, ElementsAre(c.detail));
+  }
+}
+
+TEST(ProgrammingJobChipTest, ACompletedProgrammingSaysWhatItDid) {
+  Bench b;
+  b.controls.controls.watchdogTimer = 1;
+  ASSERT_THAT(b.RunJob(kProgramming, Fixture("program_inh8m.hex")), IsEmpty());
+  EXPECT_EQ(b.summary.wordsWritten, kProgramWords);
+  EXPECT_EQ(b.summary.wordsVerified, kProgramWords);
+  EXPECT_EQ(b.summary.configWordWritten, 0x3FFDu);
+  EXPECT_FALSE(b.summary.wordsBlank);
+  // A thousand 12 ms programming waits at the least.
+  EXPECT_GT(b.summary.elapsedMs, 1024u * 12);
+  EXPECT_THAT(SummaryLine(b.summary),
+              MatchesRegex("Programmed 1024 words, verified 1024 words, configuration word "
+                           "0x3FFD \\(XT oscillator, watchdog on, power-up timer off, code "
+                           "protection off\\) in [0-9]+\\.[0-9] s"));
+
+  // A cancel leaves out what was not done.
+  b.person.cancelAtTake = {b.person.takes + 1100};
+  b.RunJob(kProgramming, Fixture("program_inh8m.hex"));
+  EXPECT_EQ(b.summary.wordsWritten, kProgramWords);
+  EXPECT_EQ(b.summary.wordsVerified, 0u);
+  EXPECT_FALSE(b.summary.configWordWritten);
 }
 
 }  // namespace

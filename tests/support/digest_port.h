@@ -7,9 +7,11 @@
 
 namespace vestra::testing {
 
-// Passes every access on to another port and folds it, with the fake clock's
-// count at that moment, into one number: two runs give the same digest only
-// when they made the same accesses, with the same values, at the same times.
+// Passes every access on to another port and folds it, with the time since the
+// access before it on the fake clock, into one number: two runs give the same
+// digest only when they made the same accesses, with the same values, spaced
+// the same. (Clock reads outside the port's sequence, before its first access
+// or after its last, do not count.)
 // Long sequences (a whole job) can so be held against a recorded one.
 class DigestPort final : public Port {
  public:
@@ -31,8 +33,9 @@ class DigestPort final : public Port {
  private:
   void Fold(std::uint32_t kind, std::uint16_t address, std::uint8_t value) {
     // FNV-1a over the access's fields.
-    for (const std::uint32_t part :
-         {kind, std::uint32_t{address}, std::uint32_t{value}, clock_.Now()}) {
+    const std::uint32_t since = accesses_ == 0 ? 0 : clock_.Now() - last_;
+    last_ = clock_.Now();
+    for (const std::uint32_t part : {kind, std::uint32_t{address}, std::uint32_t{value}, since}) {
       digest_ = (digest_ ^ part) * 0x100000001B3ull;
     }
     ++accesses_;
@@ -42,6 +45,7 @@ class DigestPort final : public Port {
   const FakeClock& clock_;
   std::uint64_t digest_ = 0xCBF29CE484222325ull;
   std::uint64_t accesses_ = 0;
+  std::uint32_t last_ = 0;
 };
 
 }  // namespace vestra::testing

@@ -81,8 +81,9 @@ std::vector<std::string> ScriptedOperator::Failures() const {
   return failures;
 }
 
-void ScriptedOperator::ShowFailure(const std::string& message) {
+void ScriptedOperator::ShowFailure(const std::string& message, const std::string& detail) {
   log.push_back("failure " + message);
+  failureDetails.push_back(detail);
 }
 
 }  // namespace vestra::testing

@@ -23,7 +23,7 @@ class ScriptedOperator final : public OperatorInterface {
 
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
   bool AskYesNo(const std::string& question) override;
-  void ShowFailure(const std::string& message) override;
+  void ShowFailure(const std::string& message, const std::string& detail) override;
 
   // Cancel is pressed just before these TakeCancelRequest calls, counted from 0
   // over all windows of the test.
@@ -35,6 +35,8 @@ class ScriptedOperator final : public OperatorInterface {
 
   // The texts given to ShowFailure, in order.
   std::vector<std::string> Failures() const;
+  // The details given with them, in the same order.
+  std::vector<std::string> failureDetails;
 
   std::vector<std::string> log;
   int takes = 0;

@@ -1,0 +1,51 @@
+#include "job/job_summary.h"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "device/mismatch_detail.h"
+#include "job/config_word_description.h"
+
+namespace vestra {
+
+namespace {
+std::string Words(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " word" : " words");
+}
+
+std::string Seconds(std::uint32_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%u.%u s", static_cast<unsigned>(ms / 1000),
+                static_cast<unsigned>(ms % 1000 / 100));
+  return text;
+}
+}  // namespace
+
+std::string SummaryLine(const JobSummary& summary) {
+  std::vector<std::string> parts;
+  if (summary.wordsBlank) {
+    parts.push_back("erased, " + Words(*summary.wordsBlank) + " blank");
+  }
+  if (summary.wordsWritten > 0) {
+    parts.push_back("programmed " + Words(summary.wordsWritten));
+  }
+  if (summary.wordsVerified > 0) {
+    parts.push_back("verified " + Words(summary.wordsVerified));
+  }
+  if (summary.configWordWritten) {
+    parts.push_back("configuration word " + HexValue(*summary.configWordWritten) + " (" +
+                    DescribeConfigWord(*summary.configWordWritten, summary.configLayout) + ")");
+  }
+  std::string line;
+  for (const auto& part : parts) {
+    line += (line.empty() ? "" : ", ") + part;
+  }
+  if (line.empty()) {
+    line = "nothing done";
+  }
+  line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+  return line + " in " + Seconds(summary.elapsedMs);
+}
+
+}  // namespace vestra

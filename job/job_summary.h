@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "device/chip_table.h"
+
+namespace vestra {
+
+// What a job did to the chip, for the line a front end may show once it has
+// completed.
+struct JobSummary {
+  std::size_t wordsWritten = 0;
+  std::size_t wordsVerified = 0;
+  // Words found blank after an erase; an erase happened when this is set.
+  std::optional<std::size_t> wordsBlank;
+  std::optional<std::uint32_t> configWordWritten;
+  // How the chip reads that word.
+  ConfigLayout configLayout;
+  // From the start of the job to its end, on the job's millisecond clock.
+  std::uint32_t elapsedMs = 0;
+};
+
+// One line, without a line end, for example "Programmed 1024 words, verified
+// 1024 words, configuration word 0x3FF9 (XT oscillator, watchdog off,
+// power-up timer off, code protection off) in 27.9 s".
+std::string SummaryLine(const JobSummary& summary);
+
+}  // namespace vestra
