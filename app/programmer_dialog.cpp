@@ -278,7 +278,9 @@ QButtonGroup& ProgrammerDialog::GroupStartingAt(int firstId) const {
 }
 
 std::string ProgrammerDialog::FileNameText() {
-  return ToFileName(fileNameEdit->text());
+  // The dialog's own limit: a longer path put there by Browse is cut, and
+  // the job opens what remains.
+  return FirstCharacters(ToFileName(fileNameEdit->text()), vestra::kFileNameLimit);
 }
 
 bool ProgrammerDialog::DoDataExchange(bool fromControls) {

@@ -7,7 +7,8 @@
 namespace vestra {
 
 inline constexpr const char* kFileNotOpenedMessage = "The file was not opened ";
-// The longest file name the dialog accepts; a longer one is cut to this.
+// The longest file name the dialog accepts; a longer one is cut to this. The
+// command line opens its names whole.
 inline constexpr std::size_t kFileNameLimit = 100;
 
 // The first `limit` characters of a UTF-8 text; a character is never cut in two.
@@ -29,5 +30,9 @@ class InputFile {
  private:
   std::FILE* file_ = nullptr;
 };
+
+// Why `name` does not open as an InputFile: the system's reason, or "not a
+// regular file"; empty when it opens now.
+std::string InputFileProblem(const std::string& name);
 
 }  // namespace vestra

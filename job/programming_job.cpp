@@ -36,7 +36,7 @@ JobOutcome ProgrammingJob::Run() {
 void ProgrammingJob::RunSteps() {
   cancelFlag_ = 0;
   // The control, not the field: Browse writes the control only.
-  const InputFile file(FirstCharacters(controls_.FileNameText(), kFileNameLimit));
+  const InputFile file(controls_.FileNameText());
   ApplyDialogSettings();
 
   // The port is held for this job only and released on every way out.
