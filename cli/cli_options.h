@@ -13,6 +13,7 @@ struct CliOptions {
   DialogFields fields;  // settings as the dialog would hold them, mode included
   std::string port;
   std::string traceFile;
+  bool linesOff = false;  // the "off" operation: idle lines, no job
   bool quiet = false;
   bool help = false;
   bool version = false;
