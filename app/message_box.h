@@ -8,9 +8,11 @@ class QWidget;
 namespace vestra {
 
 // Runs a message box owned by `owner` with the application name as caption,
-// and returns the button pressed.
-QMessageBox::StandardButton ShowMessageBox(QWidget* owner, QMessageBox::Icon icon,
-                                           const QString& text,
-                                           QMessageBox::StandardButtons buttons);
+// and returns the button pressed. `defaultButton`, when given, is the one
+// Enter presses, whatever the style would choose.
+QMessageBox::StandardButton ShowMessageBox(
+    QWidget* owner, QMessageBox::Icon icon, const QString& text,
+    QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 }  // namespace vestra
