@@ -14,9 +14,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "app/file_name_edit.h"
 #include "device/device_operations.h"
 #include "job/stop_signals.h"
 #include "sim/simulated_adapter.h"
@@ -185,6 +187,39 @@ TEST(DialogJobTest, AFailureIsShownInAPlainBoxOverTheEnabledDialog) {
     EXPECT_TRUE(b.dialog.isEnabled());
     EXPECT_TRUE(b.dialog.isVisible());
   }
+}
+
+TEST(DialogJobTest, GoOpensTheFirstHundredCharactersOfALongerName) {
+  // Browse may put a longer path into the control; the dialog's limit cuts it.
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("vestra-dialog-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::size_t folderLength = folder.string().size() + 1;
+  ASSERT_LT(folderLength, 90u);
+  const std::string prefix = (folder / std::string(100 - folderLength, 'n')).string();
+  std::filesystem::copy_file(Fixture("program_inh8m.hex"), prefix);
+  std::filesystem::copy_file(Fixture("damaged_checksum_inh8m.hex"), prefix + ".hex");
+
+  DialogBench b;
+  b.Show();
+  static_cast<FileNameEdit*>(testing::Control(b.dialog, ProgrammerDialog::kFileNameId))
+      ->SetTextFromProgram(QString::fromStdString(prefix + ".hex"));
+  // Both exchanges of the job refuse the long text, each with its message.
+  int lengthMessages = 0;
+  QTimer answerer;
+  answerer.callOnTimeout([&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      lengthMessages += box->text() == QStringLiteral("Please enter no more than 100 characters.");
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  answerer.start(5);
+  b.RunJob();
+  EXPECT_EQ(lengthMessages, 2);
+  // The prefix was read and programmed; the damaged file would have failed.
+  EXPECT_NE(b.state.programImage[0], kBlankWord);
+  ExpectChipHoldsTheImage(b);
+  std::filesystem::remove_all(folder);
 }
 
 // A keyboard user presses GO with Enter or Space and expects the next Enter
