@@ -64,7 +64,15 @@ std::string StartupUsage() {
          "  --help       show this text\n"
          "  --version    show the version\n"
          "\n"
-         "Unknown options are ignored. A FILE that begins with '-' follows '--'.\n";
+         "Unknown options are ignored, Qt's own (-reverse, -stylesheet and the like)\n"
+         "too: the display comes from the environment. A FILE that begins with '-'\n"
+         "follows '--'.\n"
+         "\n"
+         "Signals: SIGINT, SIGQUIT, SIGTERM and SIGHUP cancel a running job at the next\n"
+         "word, leave the chip out of programming mode, save the settings and end\n"
+         "vestra with exit status 128+N (N the signal's number). SIGTSTP (Ctrl-Z),\n"
+         "SIGTTIN and SIGTTOU cancel a running job the same way, then stop the process\n"
+         "with the lines idle; continued, the dialog is there for the next job.\n";
 }
 
 std::string StartupVersion() {

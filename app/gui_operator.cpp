@@ -11,7 +11,6 @@
 #include "progress/progress_dialog.h"
 
 namespace vestra {
-namespace {
 
 // The progress window of one word loop, which also reports a stop signal as
 // a Cancel request.
@@ -20,7 +19,10 @@ class StoppableProgress final : public ProgressWindow {
   StoppableProgress(QWidget& mainWindow, GuiOperator& person)
       : window_(&mainWindow), person_(person) {}
 
-  bool Open() override { return window_.Open(); }
+  bool Open() override {
+    person_.passWindow_ = &window_;
+    return window_.Open();
+  }
   void SetStatusText(const std::string& text) override { window_.SetStatusText(text); }
   void SetBarRange(std::int32_t lower, std::int32_t upper) override {
     window_.SetBarRange(lower, upper);
@@ -39,16 +41,21 @@ class StoppableProgress final : public ProgressWindow {
   GuiOperator& person_;
 };
 
-}  // namespace
-
 GuiOperator::GuiOperator(QWidget& mainWindow, StopSignals* stop)
     : mainWindow_(mainWindow), stop_(stop) {}
 
-bool GuiOperator::StopRequested() {
-  if (stop_ != nullptr && stop_->Take()) {
-    stopRequested_ = true;
+int GuiOperator::StopSignal() {
+  const int taken = stop_ != nullptr ? stop_->Take() : 0;
+  if (taken != 0 && (stopSignal_ == 0 || StopSignals::IsPause(stopSignal_))) {
+    stopSignal_ = taken;
   }
-  return stopRequested_;
+  return stopSignal_;
+}
+
+void GuiOperator::PauseTaken() {
+  if (StopSignals::IsPause(stopSignal_)) {
+    stopSignal_ = 0;
+  }
 }
 
 std::unique_ptr<ProgressWindow> GuiOperator::CreateProgressWindow() {
@@ -59,11 +66,21 @@ bool GuiOperator::AskYesNo(const std::string& question) {
   if (StopRequested()) {
     return true;
   }
+  // Yes is the default whatever the desktop's style would pick: Enter
+  // confirms the Cancel that the person has just asked for.
   const auto answer =
       ShowMessageBox(&mainWindow_, QMessageBox::Warning, QString::fromStdString(question),
-                     QMessageBox::Yes | QMessageBox::No);
+                     QMessageBox::Yes | QMessageBox::No, QString(), QMessageBox::Yes);
   // A stop that came while the question was open answers it.
-  return StopRequested() || answer == QMessageBox::Yes;
+  if (StopRequested() || answer == QMessageBox::Yes) {
+    return true;
+  }
+  // The box hands the activation to its owner, the disabled main dialog;
+  // the keyboard belongs to the progress window, whose Esc cancels.
+  if (passWindow_ != nullptr && passWindow_->isVisible()) {
+    passWindow_->activateWindow();
+  }
+  return false;
 }
 
 void GuiOperator::ShowFailure(const std::string& message, const std::string& detail) {

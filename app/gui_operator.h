@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
 #include <string>
 
 #include "device/operator_interface.h"
-
-class QWidget;
 
 namespace vestra {
 
@@ -14,13 +15,13 @@ class StopSignals;
 // The person at the main dialog: progress windows owned by the dialog (which
 // is disabled while one is open), the cancel question and the failure box.
 //
-// When the process is asked to end (SIGINT, SIGTERM, SIGHUP) in the middle of
-// a job, the job must still take the chip out of programming mode and leave
-// the lines idle, since the port keeps its last value after the process dies.
-// So a stop is turned into a confirmed Cancel: the next cancel check of the
-// progress window reports a request, the question answers Yes by itself, and
-// the job's failure, if any, goes to standard error instead of a box that
-// nobody would be there to close.
+// When the process is asked to end or to pause (a stop signal) in the middle
+// of a job, the job must still take the chip out of programming mode and
+// leave the lines idle, since the port keeps its last value after the process
+// dies and while it is stopped. So a stop is turned into a confirmed Cancel:
+// the next cancel check of the progress window reports a request, the
+// question answers Yes by itself, and the job's failure, if any, goes to
+// standard error instead of a box that nobody would be there to close.
 class GuiOperator final : public OperatorInterface {
  public:
   // `stop` may be null: then nothing but the person stops a job.
@@ -30,15 +31,22 @@ class GuiOperator final : public OperatorInterface {
   bool AskYesNo(const std::string& question) override;
   void ShowFailure(const std::string& message, const std::string& detail) override;
 
-  // True once a stop signal has come (taken from the signals here or passed
-  // in with RequestStop); it stays true.
-  bool StopRequested();
-  void RequestStop() { stopRequested_ = true; }
+  // The stop signal that has come, 0 while none has. It stays until
+  // PauseTaken(); a request to end wins over one to pause.
+  int StopSignal();
+  bool StopRequested() { return StopSignal() != 0; }
+  // The process has paused for the pause request it had: forget it.
+  void PauseTaken();
 
  private:
+  friend class StoppableProgress;
+
   QWidget& mainWindow_;
   StopSignals* stop_;
-  bool stopRequested_ = false;
+  int stopSignal_ = 0;
+  // The progress window of the running pass, which the keyboard goes back to
+  // when the cancel question is answered No.
+  QPointer<QWidget> passWindow_;
 };
 
 }  // namespace vestra

@@ -21,8 +21,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  QApplication application(argc, argv);
+  // Qt sees the program's name alone: its own options (-reverse, -stylesheet
+  // and the like) would change the dialog or swallow the file argument. The
+  // display and the platform come from the environment as usual.
+  char fallbackName[] = "vestra";
+  char* qtArguments[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
+  int qtArgumentCount = 1;
+  QApplication application(qtArgumentCount, qtArguments);
   vestra::ProgrammerApp app(stop);
-  // Qt has taken its own options (-platform and the like) out of argv.
-  return app.Run(std::vector<std::string>(argv + 1, argv + argc));
+  return app.Run(arguments);
 }

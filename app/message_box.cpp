@@ -8,8 +8,12 @@ namespace vestra {
 QMessageBox::StandardButton ShowMessageBox(QWidget* owner, QMessageBox::Icon icon,
                                            const QString& text,
                                            QMessageBox::StandardButtons buttons,
-                                           const QString& informativeText) {
+                                           const QString& informativeText,
+                                           QMessageBox::StandardButton defaultButton) {
   QMessageBox box(icon, QCoreApplication::applicationName(), text, buttons, owner);
+  if (defaultButton != QMessageBox::NoButton) {
+    box.setDefaultButton(defaultButton);
+  }
   // Plain text: a failure text or a path is shown as it is, never as markup.
   box.setTextFormat(Qt::PlainText);
   if (!informativeText.isEmpty()) {

@@ -37,13 +37,17 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   dialog.Fields() = stored;
   dialog.SetOptions(storedOptions);
 
-  // Every way the person leaves the dialog (EXIT, Esc, the close box).
+  // Every way the person leaves the dialog (EXIT, Esc, the close box), and a
+  // stop signal.
   if (dialog.exec() == ProgrammerDialog::kCancelResult) {
     // A failed write leaves the file as it was; there is nobody left to tell.
     WriteStoredSettings(store, dialog.Fields());
     WriteStoredOptions(store, dialog.Options());
   }
-  return 0;
+  // As a shell reports a process that a signal ended, so that a script can
+  // tell; the settings are saved all the same.
+  constexpr int kExitBySignal = 128;
+  return dialog.EndingSignal() != 0 ? kExitBySignal + dialog.EndingSignal() : 0;
 }
 
 }  // namespace vestra

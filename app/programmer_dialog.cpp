@@ -26,6 +26,7 @@
 #include "app/input_file_dialog.h"
 #include "app/message_box.h"
 #include "job/programming_job.h"
+#include "job/stop_signals.h"
 #include "progress/control_id.h"
 #include "progress/dialog_units.h"
 #include "progress/static_text.h"
@@ -279,7 +280,9 @@ QButtonGroup& ProgrammerDialog::GroupStartingAt(int firstId) const {
 }
 
 std::string ProgrammerDialog::FileNameText() {
-  return ToFileName(fileNameEdit->text());
+  // The dialog's own limit: a longer path put there by Browse is cut, and
+  // the job opens what remains.
+  return FirstCharacters(ToFileName(fileNameEdit->text()), vestra::kFileNameLimit);
 }
 
 bool ProgrammerDialog::DoDataExchange(bool fromControls) {
@@ -369,12 +372,25 @@ void ProgrammerDialog::RunJob() {
   if (jobRunning) {
     return;
   }
+  // Disabled while the progress windows are open, the dialog loses its focus
+  // widget; the person's next Enter or Space belongs where it was.
+  const QPointer<QWidget> focusBefore = focusWidget();
   jobRunning = true;
   ProgrammingJob job(*this, person, context.ports, context.clock, context.state, cancelFlag);
   job.Run();
   jobRunning = false;
-  if (person.StopRequested()) {
-    done(kCancelResult);
+
+  const int signal = person.StopSignal();
+  if (signal != 0 && !StopSignals::IsPause(signal)) {
+    EndByStopSignal(signal);
+    return;
+  }
+  if (signal != 0) {
+    PauseProcess(signal);
+  }
+  if (focusBefore != nullptr && focusBefore->isEnabled() && focusBefore->isVisible()) {
+    activateWindow();
+    focusBefore->setFocus(Qt::OtherFocusReason);
   }
 }
 
@@ -443,15 +459,37 @@ void ProgrammerDialog::changeEvent(QEvent* event) {
 }
 
 void ProgrammerDialog::OnStopSignal() {
-  if (!person.StopRequested()) {
+  const int signal = person.StopSignal();
+  if (signal == 0) {
+    return;
+  }
+  // A running job takes the stop as a confirmed Cancel at its next cancel
+  // check (a question open over it is closed so that the check comes), and
+  // RunJob ends the dialog or pauses the process once the job has left the
+  // lines idle.
+  if (jobRunning) {
+    CloseNestedModals();
+    return;
+  }
+  if (StopSignals::IsPause(signal)) {
+    // Between jobs the lines are idle already; boxes open now stay open.
+    PauseProcess(signal);
     return;
   }
   CloseNestedModals();
-  // A running job takes the stop as a confirmed Cancel at its next cancel
-  // check, and RunJob ends the dialog once the job has left the lines idle.
-  if (!jobRunning) {
-    done(kCancelResult);
+  EndByStopSignal(signal);
+}
+
+void ProgrammerDialog::EndByStopSignal(int signal) {
+  endingSignal = signal;
+  done(kCancelResult);
+}
+
+void ProgrammerDialog::PauseProcess(int signal) {
+  if (context.stop != nullptr) {
+    context.stop->PauseProcess(signal);
   }
+  person.PauseTaken();
 }
 
 void ProgrammerDialog::CloseNestedModals() {

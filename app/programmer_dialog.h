@@ -92,6 +92,8 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   // A window-menu command; 16 to 31 open the About box.
   void SystemCommand(int id);
   bool JobRunning() const { return jobRunning; }
+  // The stop signal that ended the dialog, 0 when the person did.
+  int EndingSignal() const { return endingSignal; }
   const QIcon& AppIcon() const { return appIcon; }
   QMenu& SystemMenu() { return *systemMenu; }
 
@@ -124,6 +126,8 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   void AddChipEntries();
   void RunAboutBox();
   void OnStopSignal();
+  void EndByStopSignal(int signal);
+  void PauseProcess(int signal);
   void CloseNestedModals();
 
   ProgrammerContext& context;
@@ -132,6 +136,7 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   QIcon appIcon;
   GuiOperator person;
   bool jobRunning = false;
+  int endingSignal = 0;
 
   QPushButton* exitButton = nullptr;
   QPushButton* goButton = nullptr;

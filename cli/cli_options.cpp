@@ -28,13 +28,17 @@ int IndexOf(const std::array<std::string_view, N>& names, const std::string& nam
 
 std::string CliUsage() {
   return "Usage: vestra-cli [OPTIONS] program|verify|erase FILE\n"
+         "       vestra-cli [--port PORT] off\n"
          "\n"
          "Programs, verifies or erases a PIC16F84 through the programming adapter on a\n"
-         "parallel port. FILE is an Intel-hex file; erase reads it too.\n"
+         "parallel port. FILE is an Intel-hex file, opened exactly as named; erase\n"
+         "reads it too.\n"
          "\n"
          "  program   write every word with read-back, verify, then the configuration word\n"
          "  verify    compare the chip with FILE\n"
          "  erase     erase the chip, then check that every word is blank\n"
+         "  off       switch the adapter's lines off (programming voltage and supply off),\n"
+         "            for after a crash or a kill left them on\n"
          "\n"
          "Options:\n"
          "  --chip 16f84|16f83|16c84\n"
@@ -56,8 +60,13 @@ std::string CliUsage() {
          "  -h, --help             show this text\n"
          "  --version              show the version\n"
          "\n"
-         "Options take their value as --osc hs or --osc=hs. Ctrl-C cancels at the next\n"
-         "word and leaves the chip out of programming mode.\n"
+         "Options take their value as --osc hs or --osc=hs.\n"
+         "\n"
+         "Signals: Ctrl-C, Ctrl-\\, SIGTERM and SIGHUP cancel at the next word and leave\n"
+         "the chip out of programming mode. Ctrl-Z (and SIGTTIN, SIGTTOU) cancels the\n"
+         "same way, then stops the process with the lines idle; when continued (fg),\n"
+         "vestra-cli ends. A closed standard error (a pipe whose reader went away) only\n"
+         "ends the progress display, never the job.\n"
          "\n"
          "Progress and, when the job is done, a summary line (words written and\n"
          "verified, the configuration word, the time taken) go to standard error.\n"
@@ -66,7 +75,8 @@ std::string CliUsage() {
          "of the file, the adapter reading that failed).\n"
          "\n"
          "Exit status: 0 done, 1 failed (the reason is printed), 2 usage error,\n"
-         "130 cancelled.\n";
+         "128+N cancelled by signal N (130 for Ctrl-C, 131 Ctrl-\\, 143 SIGTERM,\n"
+         "148 Ctrl-Z).\n";
 }
 
 CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
@@ -152,17 +162,25 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
   if (options.help || options.version) {
     return {options, ""};
   }
-  if (operands.size() != 2) {
+  if (!operands.empty() && operands[0] == "off") {
+    if (operands.size() != 1) {
+      return fail("off takes no file");
+    }
+    options.linesOff = true;
+  } else if (operands.size() != 2) {
     return fail("expected an operation and a file");
   }
-  options.fields.mode = IndexOf(kOperations, operands[0]);
-  if (options.fields.mode < 0) {
-    return fail("unknown operation '" + operands[0] + "' (use program, verify or erase)");
-  }
-  options.fields.fileName = operands[1];
   if (!options.traceFile.empty() && options.port != "sim") {
     return fail("--trace works with --port sim only");
   }
+  if (options.linesOff) {
+    return {options, ""};
+  }
+  options.fields.mode = IndexOf(kOperations, operands[0]);
+  if (options.fields.mode < 0) {
+    return fail("unknown operation '" + operands[0] + "' (use program, verify, erase or off)");
+  }
+  options.fields.fileName = operands[1];
   return {options, ""};
 }
 

@@ -15,6 +15,7 @@ struct CliOptions {
   JobOptions job;       // the chip and the extensions
   std::string port;
   std::string traceFile;
+  bool linesOff = false;  // the "off" operation: idle lines, no job
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -1,7 +1,9 @@
 // vestra-cli: the programming job from the command line.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,9 @@
 #include "cli/cli_options.h"
 #include "cli/terminal_operator.h"
 #include "device/clock.h"
+#include "device/failure_message.h"
+#include "device/port_lines.h"
+#include "job/input_file.h"
 #include "job/job_summary.h"
 #include "job/programming_job.h"
 #include "job/stop_signals.h"
@@ -20,14 +25,34 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitCancelled = 130;  // as a shell reports a command ended by Ctrl-C
+// As a shell reports a command that a signal ended: 128 + its number.
+constexpr int kExitBySignal = 128;
+
+// Claims the port, takes the lines to idle in the safe order (programming
+// voltage before supply) and releases the port.
+int SwitchLinesOff(vestra::PortSelection& port, vestra::Clock& clock, bool quiet) {
+  using namespace vestra;
+  try {
+    const auto claimed = port.Connector().Connect();
+    LineShadow shadow;
+    PortLines lines(*claimed, clock, shadow);
+    lines.LeaveProgrammingMode();
+  } catch (const FailureMessage& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    return kExitFailed;
+  }
+  if (!quiet) {
+    std::fputs("The adapter's lines are off.\n", stderr);
+  }
+  return kExitDone;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace vestra;
-  // First of all: from here on a Ctrl-C cannot kill the process in the middle
-  // of a line sequence.
+  // First of all: from here on no signal can end or stop the process in the
+  // middle of a line sequence.
   StopSignals stop;
 
   const CliParse parse = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -53,11 +78,14 @@ int main(int argc, char** argv) {
   if (!options.traceFile.empty()) {
     trace.open(options.traceFile);
     if (!trace) {
-      std::fprintf(stderr, "vestra-cli: cannot write the trace file %s\n",
-                   options.traceFile.c_str());
-      return kExitUsage;
+      std::fprintf(stderr, "vestra-cli: cannot write the trace file %s: %s\n",
+                   options.traceFile.c_str(), std::strerror(errno));
+      return kExitFailed;
     }
     port.Simulator()->SetTrace(&trace);
+  }
+  if (options.linesOff) {
+    return SwitchLinesOff(port, clock, options.quiet);
   }
 
   CliControls controls(options.fields, options.job);
@@ -67,6 +95,21 @@ int main(int argc, char** argv) {
   ProgrammingJob job(controls, person, port.Connector(), clock, state, cancelFlag);
   const JobOutcome outcome = job.Run();
 
+  if (outcome == JobOutcome::Cancelled) {
+    std::fputs("Cancelled.\n", stderr);
+  }
+  // A pause that came after the last cancel check is kept too, now that the
+  // job is over and the lines are idle.
+  const int late = stop.Take();
+  const int pause = StopSignals::IsPause(person.StopSignal()) ? person.StopSignal()
+                    : StopSignals::IsPause(late)              ? late
+                                                              : 0;
+  if (pause != 0) {
+    std::fflush(stderr);
+    trace.flush();
+    stop.PauseProcess(pause);
+  }
+
   switch (outcome) {
     case JobOutcome::Completed:
       if (!options.quiet) {
@@ -74,8 +117,7 @@ int main(int argc, char** argv) {
       }
       return kExitDone;
     case JobOutcome::Cancelled:
-      std::fputs("Cancelled.\n", stderr);
-      return kExitCancelled;
+      return kExitBySignal + person.StopSignal();
     case JobOutcome::Failed:
       break;
   }

@@ -40,10 +40,10 @@ class TerminalProgress final : public ProgressWindow {
   }
   std::int32_t SetBarStep(std::int32_t step) override { return std::exchange(step_, step); }
   int TakeCancelRequest() override {
-    if (person_.stop_.Take()) {
-      person_.stopRequested_ = true;
+    if (person_.stopSignal_ == 0) {
+      person_.stopSignal_ = person_.stop_.Take();
     }
-    return person_.stopRequested_ ? 1 : 0;
+    return person_.stopSignal_ != 0 ? 1 : 0;
   }
   int StepProgress() override {
     const int previous = position_;
@@ -56,7 +56,7 @@ class TerminalProgress final : public ProgressWindow {
       return;
     }
     open_ = false;
-    if (!person_.quiet_ && person_.terminal_) {
+    if (!person_.quiet_ && person_.terminal_ && !person_.OutputBroken()) {
       std::fputc('\n', person_.out_);
       std::fflush(person_.out_);
     }
@@ -72,7 +72,7 @@ class TerminalProgress final : public ProgressWindow {
   }
 
   void Show() {
-    if (!open_ || person_.quiet_) {
+    if (!open_ || person_.quiet_ || person_.OutputBroken()) {
       return;
     }
     const int percent = Percent();

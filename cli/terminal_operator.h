@@ -10,9 +10,10 @@
 namespace vestra {
 
 // The person at a terminal: progress on standard error (a bar redrawn in place
-// on a terminal, a few plain lines otherwise, nothing when quiet), Ctrl-C or
-// SIGTERM as the Cancel button, and no question asked back: a stop signal is
-// the answer already.
+// on a terminal, a few plain lines otherwise, nothing when quiet), a stop
+// signal as the Cancel button, and no question asked back: the signal is the
+// answer already. Once the output cannot be written (a pipe whose reader has
+// gone), the progress display ends and the job goes on.
 class TerminalOperator final : public OperatorInterface {
  public:
   TerminalOperator(StopSignals& stop, std::FILE* out, bool quiet, bool terminal)
@@ -23,15 +24,19 @@ class TerminalOperator final : public OperatorInterface {
   // The fixed text on a line of its own, then the detail's lines.
   void ShowFailure(const std::string& message, const std::string& detail) override;
 
-  bool StopRequested() const { return stopRequested_; }
+  // The signal that cancelled the job, 0 when none did.
+  int StopSignal() const { return stopSignal_; }
+  // The text of the last failure shown, empty when none was.
 
  private:
   friend class TerminalProgress;
+  bool OutputBroken() const { return std::ferror(out_) != 0; }
+
   StopSignals& stop_;
   std::FILE* out_;
   bool quiet_;
   bool terminal_;
-  bool stopRequested_ = false;
+  int stopSignal_ = 0;
 };
 
 }  // namespace vestra

@@ -116,12 +116,14 @@ void DeviceOperations::EraseDevice() {
     lines_.WaitMs(kProgrammingWaitMs);
     serial_.SendCommand(Command::EraseSetup1);
     serial_.SendCommand(Command::EraseSetup2);
-  });
-  // The blank check enters programming mode again without leaving it first:
-  // the programming voltage drops for the transition and the chip starts over
-  // at address 0.
-  RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Withheld, [this](std::size_t /*address*/) {
-    return WordRead{kBlankWord, ReadWord()};
+    // The blank check enters programming mode again without leaving it first:
+    // the programming voltage drops for the transition and the chip starts
+    // over at address 0. Until it has entered, the chip is still in
+    // programming mode from the erase, so its window is opened inside this
+    // guard too.
+    RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Withheld, [this](std::size_t /*address*/) {
+      return WordRead{kBlankWord, ReadWord()};
+    });
   });
 }
 

@@ -4,9 +4,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "device/failure_message.h"
 
 namespace vestra {
+
+namespace {
+
+constexpr const char* kNotRegularFile = "not a regular file";
+
+// The open stream of a readable regular file, or nullptr and the reason.
+std::FILE* OpenRegularFile(const std::string& name, std::string& reason) {
+  // Non-blocking so that opening a FIFO cannot hang the job; the descriptor
+  // goes back to blocking once it is known to be a regular file.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = kNotRegularFile;
+  } else if (const int flags = ::fcntl(fd, F_GETFL);
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    reason = std::strerror(errno);
+  } else if (std::FILE* file = ::fdopen(fd, "rb"); file != nullptr) {
+    return file;
+  } else {
+    reason = std::strerror(errno);
+  }
+  ::close(fd);
+  return nullptr;
+}
+
+}  // namespace
 
 std::string FirstCharacters(const std::string& text, std::size_t limit) {
   std::size_t characters = 0;
@@ -21,23 +56,10 @@ std::string FirstCharacters(const std::string& text, std::size_t limit) {
 }
 
 InputFile::InputFile(const std::string& name) {
-  // Non-blocking so that opening a FIFO cannot hang the job; the descriptor
-  // goes back to blocking once it is known to be a regular file.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    throw FailureMessage(kFileNotOpenedMessage);
-  }
-  struct stat info {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    throw FailureMessage(kFileNotOpenedMessage);
-  }
-  file_ = ::fdopen(fd, "rb");
+  std::string reason;
+  file_ = OpenRegularFile(name, reason);
   if (file_ == nullptr) {
-    ::close(fd);
-    throw FailureMessage(kFileNotOpenedMessage);
+    throw FailureMessage(kFileNotOpenedMessage, name + ": " + reason);
   }
 }
 

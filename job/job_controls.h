@@ -12,7 +12,9 @@ namespace vestra {
 class JobControls {
  public:
   virtual ~JobControls() = default;
-  // The file name as the person sees it now, which may be newer than the field.
+  // The name of the file to open, as the person set it now, which may be
+  // newer than the field; a front end that limits its names has applied its
+  // limit already.
   virtual std::string FileNameText() = 0;
   // Copies the controls into the fields; false when a control's value was
   // refused (the front end has already told the person why).

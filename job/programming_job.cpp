@@ -38,7 +38,7 @@ void ProgrammingJob::RunSteps() {
   summary_ = {};
   const std::uint32_t start = clock_.timeGetTime();
   // The control, not the field: Browse writes the control only.
-  const InputFile file(FirstCharacters(controls_.FileNameText(), kFileNameLimit));
+  const InputFile file(controls_.FileNameText());
   ApplyDialogSettings();
 
   // The port is held for this job only and released on every way out.

@@ -2,7 +2,10 @@
 // dialog, and the dialog's fields back into the store when the person leaves.
 #include "app/programmer_app.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -11,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -73,7 +78,8 @@ class ProgrammerAppTest : public ::testing::Test {
 
   // Runs start-up with the arguments; `drive` gets the dialog once it is up
   // and must end it. Returns what the dialog showed first.
-  Shown Start(std::vector<std::string> arguments, const std::function<void(QWidget&)>& drive) {
+  Shown Start(std::vector<std::string> arguments, const std::function<void(QWidget&)>& drive,
+              int exitStatus = 0) {
     StopSignals stop;
     ProgrammerApp app(stop);
     Shown shown;
@@ -88,7 +94,7 @@ class ProgrammerAppTest : public ::testing::Test {
       }
       drive(dialog);
     });
-    EXPECT_EQ(app.Run(arguments), 0);
+    EXPECT_EQ(app.Run(arguments), exitStatus);
     EXPECT_TRUE(answer.Answered());
     return shown;
   }
@@ -151,6 +157,50 @@ TEST_F(ProgrammerAppTest, ChipChosenInTheMenuIsRememberedPerUser) {
     Exit(dialog);
   });
   EXPECT_EQ(secondShown, std::vector<std::string>{"PIC16F84/84A"}) << "unknown: the default";
+}
+
+TEST_F(ProgrammerAppTest, AStopSignalSavesTheSettingsAndEndsWith128PlusItsNumber) {
+  for (const int signal : {SIGTERM, SIGQUIT}) {
+    Start(
+        {"new.hex"}, [signal](QWidget& /*dialog*/) { std::raise(signal); }, 128 + signal);
+    EXPECT_EQ(Read().file, "new.hex");
+  }
+}
+
+// Through the executable, since Qt reads its options where the process starts.
+TEST_F(ProgrammerAppTest, QtSeesNoneOfTheArguments) {
+  // For Qt, -reverse mirrors the dialog and -stylesheet takes the next
+  // argument as its style sheet; here both are unknown switches, ignored.
+  const QString errors = testing::ConfigHome() + QStringLiteral("/errors");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int err = ::open(QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT, 0600);
+    ::dup2(err, STDERR_FILENO);
+    ::execl(VESTRA_GUI, "vestra", "--port=sim", "-reverse", "-stylesheet", "new.hex", nullptr);
+    ::_exit(127);
+  }
+  // Once the stop signals are blocked, SIGTERM waits for the dialog to take it.
+  const std::string status = "/proc/" + std::to_string(child) + "/status";
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    std::ifstream in(status);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.starts_with("SigBlk:")) {
+        return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
+      }
+    }
+    return false;
+  }));
+  ::kill(child, SIGTERM);
+  int exit = 0;
+  ::waitpid(child, &exit, 0);
+  ASSERT_TRUE(WIFEXITED(exit));
+  EXPECT_EQ(WEXITSTATUS(exit), 128 + SIGTERM);
+  EXPECT_EQ(SettingsStore(QStringLiteral("vestra")).ReadText("File", "<none>"),
+            QStringLiteral("new.hex"));
+  QFile log(errors);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(log.readAll().contains("tyle")) << "no style sheet was looked at";
 }
 
 TEST_F(ProgrammerAppTest, CommandLineAndStoredSettingsMeetInTheDialog) {

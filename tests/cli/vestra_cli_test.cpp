@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,20 +39,37 @@ struct Run {
   std::string err;
 };
 
+// How the started process is set up besides its arguments.
+struct ProcessSetup {
+  // Its own process group, as a shell's job has: the group's stop signals
+  // then stop it (they are dropped for an orphaned group).
+  bool ownGroup = false;
+  // Standard error into a pipe that nobody reads any more.
+  bool closedStandardError = false;
+};
+
 // Starts vestra-cli with the arguments, standard output and error going to files.
 class Process {
  public:
-  explicit Process(std::vector<std::string> arguments) {
+  explicit Process(std::vector<std::string> arguments, ProcessSetup setup = {}) {
     folder_ = std::filesystem::temp_directory_path() /
               ("vestra-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(count_++));
     std::filesystem::create_directories(folder_);
     arguments.insert(arguments.begin(), VESTRA_CLI);
     pid_ = ::fork();
     if (pid_ == 0) {
+      if (setup.ownGroup) {
+        ::setpgid(0, 0);
+      }
       const int out = ::open((folder_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err = ::open((folder_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(out, STDOUT_FILENO);
       ::dup2(err, STDERR_FILENO);
+      int reader[2];
+      if (setup.closedStandardError && ::pipe(reader) == 0) {
+        ::close(reader[0]);
+        ::dup2(reader[1], STDERR_FILENO);
+      }
       std::vector<char*> argv;
       for (auto& argument : arguments) {
         argv.push_back(argument.data());
@@ -67,9 +85,41 @@ class Process {
   std::string Err() const { return ReadAll(folder_ / "err"); }
   void Signal(int signal) const { ::kill(pid_, signal); }
 
-  Run Wait() const {
+  // Waits until standard error shows `text`; false after a minute.
+  bool WaitForOutput(const std::string& text) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Err().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  // Waits until the process stops; the signal that stopped it, or -1 when it
+  // ended instead.
+  int WaitStopped() {
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    if (::waitpid(pid_, &status, WUNTRACED) != pid_ || !WIFSTOPPED(status)) {
+      ended_ = status;
+      return -1;
+    }
+    return WSTOPSIG(status);
+  }
+  // False when the process has ended or been continued since it stopped.
+  bool StillStopped() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "T";
+  }
+
+  Run Wait() const {
+    int status = ended_;
+    if (status < 0) {
+      ::waitpid(pid_, &status, 0);
+    }
     Run run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     run.out = ReadAll(folder_ / "out");
@@ -81,6 +131,36 @@ class Process {
   static inline int count_ = 0;
   std::filesystem::path folder_;
   pid_t pid_ = -1;
+  int ended_ = -1;
+};
+
+// The last value written to the data register in a trace of --port=sim.
+std::string LastDataWrite(const std::filesystem::path& trace) {
+  std::ifstream in(trace);
+  std::string line, last;
+  while (std::getline(in, line)) {
+    if (const auto at = line.find("OUT 0x378="); at != std::string::npos) {
+      last = line.substr(at + 10, 4);
+    }
+  }
+  return last;
+}
+
+// A folder of its own for files a test makes, removed with the object.
+class Scratch {
+ public:
+  Scratch() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("vestra-cli-scratch-" + std::to_string(::getpid()) + "-" + std::to_string(count_++));
+    std::filesystem::create_directories(folder_);
+  }
+  ~Scratch() { std::filesystem::remove_all(folder_); }
+  std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
+  std::string Path() const { return folder_.string(); }
+
+ private:
+  static inline int count_ = 0;
+  std::filesystem::path folder_;
 };
 
 Run RunCli(std::vector<std::string> arguments) {
@@ -169,7 +249,9 @@ TEST(VestraCliTest, FailuresPrintTheJobsMessageAndExitOne) {
       {{"--port=sim", "program", Fixture("damaged_checksum_inh8m.hex")},
        "Checksum error in file\n",
        "at line 2: the record's bytes add up to 0x01, not 0x00\n"},
-      {{"--port=sim", "verify", "/nonexistent/file.hex"}, "The file was not opened \n", ""},
+      {{"--port=sim", "verify", "/nonexistent/file.hex"},
+       "The file was not opened \n",
+       "/nonexistent/file.hex: No such file or directory\n"},
       {{"--port=sim", "--format=inh16m", "verify", Fixture("program_inh8m.hex")},
        "Hex digit expected in file\n",
        "at line 1: the line ends inside the record\n"
@@ -199,33 +281,116 @@ TEST(VestraCliTest, UsageErrorsExitTwoAndHelpExitsZero) {
   EXPECT_EQ(RunCli({"--version"}).out, "vestra-cli 1.02\n");
 }
 
-TEST(VestraCliTest, InterruptDuringProgrammingCancelsAndLeavesTheLinesIdle) {
-  const Process process(
-      {"--port=sim", "--trace=trace.txt", "program", Fixture("program_inh8m.hex")});
-  // Wait for the programming pass to be under way, then interrupt it twice.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (process.Err().find("PROGRAMMING") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// The port keeps its last value when the process ends or stops, so every
+// signal a terminal, a pipe or a desktop sends in the middle of a pass must
+// find the lines idle before it takes effect.
+TEST(VestraCliTest, EndSignalsDuringAPassCancelAndLeaveTheLinesIdle) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const Scratch scratch;
+    const Process process({"--port=sim", "--trace=" + (scratch / "trace").string(), "program",
+                           Fixture("program_inh8m.hex")});
+    ASSERT_TRUE(process.WaitForOutput("PROGRAMMING"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    process.Signal(signal);
+    process.Signal(signal);  // a second one changes nothing
+    const auto run = process.Wait();
+    EXPECT_EQ(run.status, 128 + signal) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("Cancelled."));
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("VERIFY")));
+    EXPECT_EQ(LastDataWrite(scratch / "trace"), "0x0F");
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  process.Signal(SIGINT);
-  process.Signal(SIGINT);
-  const auto run = process.Wait();
-  EXPECT_EQ(run.status, 130) << run.err;
-  EXPECT_THAT(run.err, HasSubstr("Cancelled."));
-  EXPECT_THAT(run.err, ::testing::Not(HasSubstr("VERIFY")));
+}
 
-  // The trace is relative to where the process ran: the test's folder.
-  std::ifstream trace("trace.txt");
-  std::string line, last;
-  while (std::getline(trace, line)) {
-    if (line.find("OUT 0x378") != std::string::npos) {
-      last = line;
-    }
+TEST(VestraCliTest, PauseSignalsDuringAPassCancelThenStopWithTheLinesIdle) {
+  for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(strsignal(signal));
+    const Scratch scratch;
+    Process process({"--port=sim", "--trace=" + (scratch / "trace").string(), "program",
+                     Fixture("program_inh8m.hex")},
+                    ProcessSetup{.ownGroup = true});
+    ASSERT_TRUE(process.WaitForOutput("PROGRAMMING"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    process.Signal(signal);
+    ASSERT_EQ(process.WaitStopped(), signal) << process.Err();
+    EXPECT_EQ(LastDataWrite(scratch / "trace"), "0x0F");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(process.StillStopped());
+    EXPECT_EQ(LastDataWrite(scratch / "trace"), "0x0F") << "nothing written while stopped";
+
+    process.Signal(SIGCONT);
+    const auto run = process.Wait();
+    EXPECT_EQ(run.status, 128 + signal) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("Cancelled."));
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("VERIFY")));
+    EXPECT_EQ(LastDataWrite(scratch / "trace"), "0x0F");
   }
-  EXPECT_THAT(last, HasSubstr("OUT 0x378=0x0F"));
-  std::filesystem::remove("trace.txt");
+}
+
+TEST(VestraCliTest, AClosedStandardErrorEndsOnlyTheProgressDisplay) {
+  const Scratch scratch;
+  const Process process({"--port=sim", "--trace=" + (scratch / "trace").string(), "program",
+                         Fixture("program_inh8m.hex")},
+                        ProcessSetup{.closedStandardError = true});
+  const auto run = process.Wait();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(LastDataWrite(scratch / "trace"), "0x0F");
+  // The configuration word is the last thing a completed job programs.
+  EXPECT_THAT(ReadAll(scratch / "trace"), HasSubstr("0x2007"));
+}
+
+TEST(VestraCliTest, OpensTheWholePathItIsGivenHoweverLong) {
+  // The first 100 characters of the path name a damaged file: the command
+  // line has no limit of its own and reads the file named.
+  const Scratch scratch;
+  const std::size_t folderLength = scratch.Path().size() + 1;
+  ASSERT_LT(folderLength, 90u);
+  const std::string prefix = (scratch / (std::string(100 - folderLength, 'n'))).string();
+  ASSERT_EQ(prefix.size(), 100u);
+  const std::string whole = prefix + ".hex";
+  std::filesystem::copy_file(Fixture("damaged_checksum_inh8m.hex"), prefix);
+  std::filesystem::copy_file(Fixture("program_inh8m.hex"), whole);
+  const auto run = RunCli({"--port=sim", "--quiet", "erase", whole});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(VestraCliTest, AFileThatDoesNotOpenIsNamedWithTheReasonOnASecondLine) {
+  const Scratch scratch;
+  struct Case {
+    std::string file;
+    std::string reason;
+  };
+  for (const Case& c :
+       {Case{"/nonexistent/file.hex", "No such file or directory"},
+        Case{scratch.Path(), "not a regular file"}, Case{"/dev/null", "not a regular file"}}) {
+    const auto run = RunCli({"--port=sim", "verify", c.file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "The file was not opened \n" + c.file + ": " + c.reason + "\n");
+  }
+}
+
+TEST(VestraCliTest, ATraceFileThatCannotBeWrittenIsAFailure) {
+  const auto run = RunCli(
+      {"--port=sim", "--trace=/nonexistent/trace.txt", "program", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vestra-cli: cannot write the trace file /nonexistent/trace.txt: No such file or "
+            "directory\n");
+}
+
+TEST(VestraCliTest, OffSwitchesTheLinesOff) {
+  const Scratch scratch;
+  const auto off = RunCli({"--port=sim", "--trace=" + (scratch / "trace").string(), "off"});
+  EXPECT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(LastDataWrite(scratch / "trace"), "0x0F");
+  // The programming voltage goes before the supply.
+  EXPECT_THAT(ReadAll(scratch / "trace"), ::testing::ContainsRegex("0x378=0x0B.*\n.*0x378=0x0F"));
+
+  const auto missing = RunCli({"--port=/nonexistent/parport3", "off"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.err, HasSubstr("/nonexistent/parport3"));
+  EXPECT_EQ(RunCli({"--port=sim", "off", "x.hex"}).status, 2);
 }
 
 }  // namespace

@@ -194,5 +194,21 @@ TEST(DeviceOperationsLoopbackTest, PortErrorInsideAPassStillLeavesProgrammingMod
   }
 }
 
+// An error before a pass's first word (here its progress window cannot be
+// made) must not leave the chip powered either; ERASE's blank check starts
+// with the chip still in programming mode from the erase.
+TEST(DeviceOperationsLoopbackTest, ErrorOpeningAPassWindowLeavesTheLinesIdle) {
+  for (auto pass : {&DeviceOperations::ProgramDevice, &DeviceOperations::VerifyDevice,
+                    &DeviceOperations::EraseDevice}) {
+    Bench b;
+    b.person.creationThrows = true;
+    auto ops = b.Operations();
+    EXPECT_THROW((ops.*pass)(), std::bad_alloc);
+    EXPECT_EQ(b.shadow.value, 0x0Fu);
+    const auto writes = b.port.DataWrites();
+    EXPECT_TRUE(writes.empty() || writes.back() == 0x0F);
+  }
+}
+
 }  // namespace
 }  // namespace vestra

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
+#include "device/failure_message.h"
 #include "device/ppdev_port.h"
+#include "job/input_file.h"
 #include "tests/job/fake_controls.h"
 #include "tests/job/temp_file.h"
 #include "tests/support/fake_clock.h"
@@ -185,20 +189,47 @@ TEST(ProgrammingJobTest, CancelledProgrammingSkipsTheLaterPasses) {
   }
 }
 
-TEST(ProgrammingJobTest, FileNameIsTheControlsFirstHundredCharacters) {
-  // A path of exactly 100 characters opens; with anything after it, the
-  // extra characters are dropped before opening.
+TEST(ProgrammingJobTest, OpensTheWholeNameItIsGiven) {
+  // A 104-character path whose first 100 characters name another file: the
+  // job opens the long one (damaged here), never the prefix (blank). Only the
+  // dialog limits its names.
   const TempFile folder(kBlankProgram);
   const std::size_t folderLength = folder.Folder().size() + 1;
   ASSERT_LT(folderLength, 90u);
-  const std::string path =
+  const std::string prefix =
       folder.Add(std::string(100 - folderLength - 4, 'n') + ".hex", kBlankProgram);
-  ASSERT_EQ(path.size(), 100u);
-  for (const auto& text : {path, path + "-and-more"}) {
+  ASSERT_EQ(prefix.size(), 100u);
+  const std::string whole =
+      folder.Add(std::filesystem::path(prefix).filename().string() + ".old", kDamagedProgram);
+  ASSERT_EQ(whole.size(), 104u);
+  struct Case {
+    std::string name;
+    JobOutcome outcome;
+  };
+  for (const auto& c : {Case{prefix, JobOutcome::Completed}, Case{whole, JobOutcome::Failed}}) {
     Bench b;
-    b.controls.controls.fileName = text;
+    b.controls.controls.fileName = c.name;
     b.controls.controls.mode = kVerify;
-    EXPECT_EQ(b.Run(), JobOutcome::Completed) << text;
+    EXPECT_EQ(b.Run(), c.outcome) << c.name;
+  }
+}
+
+TEST(InputFileTest, FailureNamesTheFileAndTheSystemsReasonOrNotARegularFile) {
+  const TempFile file(kBlankProgram);
+  EXPECT_NO_THROW(InputFile{file.Path()});
+  const std::string missing = file.Folder() + "/missing.hex";
+  for (const auto& [name, detail] :
+       {std::pair{missing, missing + ": No such file or directory"},
+        {file.Folder(), file.Folder() + ": not a regular file"},
+        {std::string("/dev/null"), std::string("/dev/null: not a regular file")},
+        {std::string(), std::string(": No such file or directory")}}) {
+    try {
+      InputFile opened(name);
+      ADD_FAILURE() << name << " opened";
+    } catch (const FailureMessage& failure) {
+      EXPECT_EQ(failure.Text(), kFileNotOpenedMessage);
+      EXPECT_EQ(failure.Detail(), detail);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/scripted_operator.h"
 
 #include <cstdio>
+#include <new>
 
 namespace vestra::testing {
 
@@ -57,6 +58,9 @@ class ScriptedWindow final : public ProgressWindow {
 };
 
 std::unique_ptr<ProgressWindow> ScriptedOperator::CreateProgressWindow() {
+  if (creationThrows) {
+    throw std::bad_alloc();
+  }
   return std::make_unique<ScriptedWindow>(*this);
 }
 

@@ -32,6 +32,8 @@ class ScriptedOperator final : public OperatorInterface {
   std::deque<bool> answers;
   // When false, Open fails as if the window could not be created.
   bool windowsOpen = true;
+  // When true, CreateProgressWindow throws std::bad_alloc, as when memory ran out.
+  bool creationThrows = false;
 
   // The texts given to ShowFailure, in order.
   std::vector<std::string> Failures() const;
