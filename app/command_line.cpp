@@ -61,7 +61,7 @@ std::string StartupUsage() {
          "               the last run\n"
          "  --port=PORT  ppdev device of the adapter (default /dev/parport0), or sim for\n"
          "               a simulated adapter with an emulated chip\n"
-         "  --help       show this text\n"
+         "  -h, --help   show this text\n"
          "  --version    show the version\n"
          "\n"
          "Unknown options are ignored, Qt's own (-reverse, -stylesheet and the like)\n"

@@ -29,7 +29,10 @@ struct CliParse {
 
 CliParse ParseCliOptions(const std::vector<std::string>& arguments);
 
-// The text of --help.
+// The text of --help. The bash completion and the manual-page test read its
+// layout: an option line begins with spaces and a dash, its term ends at two
+// spaces and lists a choice of values as a|b|c; an operation line begins with
+// exactly two spaces and the operation's name.
 std::string CliUsage();
 
 }  // namespace vestra

@@ -8,6 +8,10 @@ packages=(
   clang libclang-rt-14-dev       # sanitizer build and the libFuzzer targets
   qt6-base-dev                   # Qt 6 Widgets, with the offscreen platform for tests
   libgtest-dev libgmock-dev
+  scdoc groff-base man-db        # manual pages: written in scdoc, checked with groff
+  bash-completion                # the completion test
+  dpkg-dev file                  # the Debian package: dependencies from dpkg-shlibdeps
+  lintian appstream desktop-file-utils  # and its checks
 )
 if [ "${1:-}" = "--run" ]; then
   packages+=(xvfb xauth)         # only for screenshots under a virtual display

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build (g++) and the sanitizer build
 # (clang with AddressSanitizer and UndefinedBehaviorSanitizer), then a bounded
-# fuzz run of the hex reader. Warnings are errors here.
+# fuzz run of the hex reader, then the Debian package from the release build
+# with its checks (scripts/check-package.sh). Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,4 +26,5 @@ if [ -x build/sanitize/fuzz/fuzz_hex_reader ]; then
   build/sanitize/fuzz/fuzz_hex_reader -max_total_time="$fuzz_seconds" -print_final_stats=1 \
     "$corpus" tests/fixtures
 fi
+bash scripts/check-package.sh
 echo "== all tests passed"

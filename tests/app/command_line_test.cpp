@@ -68,7 +68,7 @@ TEST(CommandLineTest, HelpAndVersionAreAskedForAnywhere) {
   EXPECT_EQ(StartupVersion(), "vestra 1.02\n");
   const std::string usage = StartupUsage();
   EXPECT_TRUE(usage.starts_with("Usage: vestra [--port=PORT] [FILE]\n"));
-  for (const char* line : {"\n  FILE ", "\n  --port=PORT ", "\n  --help ", "\n  --version "}) {
+  for (const char* line : {"\n  FILE ", "\n  --port=PORT ", "\n  -h, --help ", "\n  --version "}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
   }
 }
