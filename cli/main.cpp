@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "cli/cli_options.h"
 #include "cli/terminal_operator.h"
 #include "device/clock.h"
+#include "device/failure_message.h"
 #include "job/programming_job.h"
 #include "job/stop_signals.h"
 #include "sim/port_selection.h"
@@ -45,9 +47,21 @@ int main(int argc, char** argv) {
   }
 
   MonotonicClock clock;
-  PortSelection port(
-      options.port, clock,
-      PicModelForChipName(options.job.chip->commandName).value_or(PicModel::Pic16F84A));
+  bool saveFailed = false;
+  std::optional<PortSelection> selection;
+  try {
+    selection.emplace(
+        options.port, clock,
+        PicModelForChipName(options.job.chip->commandName).value_or(PicModel::Pic16F84A),
+        [&saveFailed](const std::string& message) {
+          std::fprintf(stderr, "%s\n", message.c_str());
+          saveFailed = true;
+        });
+  } catch (const FailureMessage& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    return kExitFailed;
+  }
+  PortSelection& port = *selection;
   std::ofstream trace;
   if (!options.traceFile.empty()) {
     trace.open(options.traceFile);
@@ -68,7 +82,8 @@ int main(int argc, char** argv) {
 
   switch (outcome) {
     case JobOutcome::Completed:
-      return kExitDone;
+      // The chip is right, but the next run would not find it so.
+      return saveFailed ? kExitFailed : kExitDone;
     case JobOutcome::Cancelled:
       std::fputs("Cancelled.\n", stderr);
       return kExitCancelled;
