@@ -1,14 +1,18 @@
 #include "app/programmer_app.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <optional>
 
 #include "app/application_name.h"
 #include "app/command_line.h"
+#include "app/message_box.h"
 #include "app/programmer_context.h"
 #include "app/programmer_dialog.h"
 #include "app/settings_store.h"
 #include "app/stored_settings.h"
 #include "device/clock.h"
+#include "device/failure_message.h"
 #include "job/programmer_state.h"
 #include "sim/port_selection.h"
 
@@ -26,13 +30,28 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   const JobOptions storedOptions = ReadStoredOptions(store);
 
   MonotonicClock clock;
-  // The simulated socket holds the chip the person last chose.
-  PortSelection port(
-      startup.port, clock,
-      PicModelForChipName(storedOptions.chip->commandName).value_or(PicModel::Pic16F84A));
+  // Where a simulated chip that could not be saved after a job is reported.
+  QPointer<QWidget> owner;
+  std::optional<PortSelection> port;
+  try {
+    // The simulated socket holds the chip the person last chose.
+    port.emplace(startup.port, clock,
+                 PicModelForChipName(storedOptions.chip->commandName).value_or(PicModel::Pic16F84A),
+                 [&owner](const std::string& message) {
+                   ShowMessageBox(owner, QMessageBox::NoIcon, QString::fromStdString(message),
+                                  QMessageBox::Ok);
+                 });
+  } catch (const FailureMessage& failure) {
+    // A damaged chip file ends the program: going on with a blank chip would
+    // overwrite the file after the first job.
+    ShowMessageBox(nullptr, QMessageBox::NoIcon, QString::fromStdString(failure.Text()),
+                   QMessageBox::Ok);
+    return 1;
+  }
   ProgrammerState state;
-  ProgrammerContext context{port.Connector(), clock, state, &stop_};
+  ProgrammerContext context{port->Connector(), clock, state, &stop_};
   ProgrammerDialog dialog(context);
+  owner = &dialog;
   // The stored settings; `mode` is not among them and keeps its initial value.
   dialog.Fields() = stored;
   dialog.SetOptions(storedOptions);

@@ -16,7 +16,8 @@ class ProgrammerApp {
   // the process can take the stop signals.
   explicit ProgrammerApp(StopSignals& stop) : stop_(stop) {}
 
-  // The arguments after the program's name. Returns the process's exit status.
+  // The arguments after the program's name. Returns the process's exit status:
+  // 1 when the simulated chip file the port names cannot be used.
   int Run(const std::vector<std::string>& arguments);
 
  private:

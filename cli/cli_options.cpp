@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "device/ppdev_port.h"
+#include "sim/port_selection.h"
 
 namespace vestra {
 
@@ -52,9 +53,12 @@ std::string CliUsage() {
          "  --pwrt                 enable the power-up timer\n"
          "  --cp                   enable code protection\n"
          "  --format inh8m|inh16m  layout of FILE (default inh8m)\n"
-         "  --port PORT            ppdev device (default /dev/parport0), or sim for a\n"
-         "                         simulated adapter with a blank chip\n"
-         "  --trace FILE           with --port sim: write every port access to FILE;\n"
+         "  --port PORT            ppdev device (default /dev/parport0); sim for a\n"
+         "                         simulated adapter with a blank chip; sim:CHIPFILE for\n"
+         "                         one whose chip is kept in the text file CHIPFILE\n"
+         "                         between runs (a blank chip of --chip while it does\n"
+         "                         not exist; the model it names otherwise)\n"
+         "  --trace FILE           with a simulated port: write every port access to FILE;\n"
          "                         a word that reads back wrong is marked there\n"
          "  --quiet                no progress display and no summary line\n"
          "  -h, --help             show this text\n"
@@ -170,8 +174,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
   } else if (operands.size() != 2) {
     return fail("expected an operation and a file");
   }
-  if (!options.traceFile.empty() && options.port != "sim") {
-    return fail("--trace works with --port sim only");
+  if (!options.traceFile.empty() && !IsSimulatedPort(options.port)) {
+    return fail("--trace works with --port sim or sim:CHIPFILE only");
   }
   if (options.linesOff) {
     return {options, ""};

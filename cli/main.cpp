@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,21 @@ int main(int argc, char** argv) {
   }
 
   MonotonicClock clock;
-  PortSelection port(
-      options.port, clock,
-      PicModelForChipName(options.job.chip->commandName).value_or(PicModel::Pic16F84A));
+  bool saveFailed = false;
+  std::optional<PortSelection> selection;
+  try {
+    selection.emplace(
+        options.port, clock,
+        PicModelForChipName(options.job.chip->commandName).value_or(PicModel::Pic16F84A),
+        [&saveFailed](const std::string& message) {
+          std::fprintf(stderr, "%s\n", message.c_str());
+          saveFailed = true;
+        });
+  } catch (const FailureMessage& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    return kExitFailed;
+  }
+  PortSelection& port = *selection;
   std::ofstream trace;
   if (!options.traceFile.empty()) {
     trace.open(options.traceFile);
@@ -115,7 +128,8 @@ int main(int argc, char** argv) {
       if (!options.quiet) {
         std::fprintf(stderr, "%s\n", SummaryLine(job.Summary()).c_str());
       }
-      return kExitDone;
+      // The chip is right, but the next run would not find it so.
+      return saveFailed ? kExitFailed : kExitDone;
     case JobOutcome::Cancelled:
       return kExitBySignal + person.StopSignal();
     case JobOutcome::Failed:

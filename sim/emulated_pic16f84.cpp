@@ -69,14 +69,14 @@ EmulatedPic16F84::EmulatedPic16F84(Clock& clock, PicOptions options)
       stuck_(std::move(options.stuckCells)),
       program_(options.program),
       id_(options.idLocations),
-      config_(options.configWord & kWordMask) {
+      config_(options.configWord & kWordMask),
+      data_(options.dataMemory) {
   for (auto& word : program_) {
     word &= kWordMask;
   }
   for (auto& word : id_) {
     word &= kWordMask;
   }
-  data_.fill(kBlankDataByte);
   ApplyStuckCells();
 }
 
@@ -509,6 +509,11 @@ std::uint32_t EmulatedPic16F84::ConfigWord() {
 std::uint8_t EmulatedPic16F84::DataByte(std::uint32_t address) {
   Settle(clock_.timeGetTime(), false);
   return data_[address & kDataAddressMask];
+}
+
+PicMemories EmulatedPic16F84::Memories() {
+  Settle(clock_.timeGetTime(), false);
+  return {program_, id_, config_, data_};
 }
 
 void EmulatedPic16F84::Note(const std::string& text) {

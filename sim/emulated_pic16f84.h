@@ -38,6 +38,17 @@ struct StuckCell {
   std::uint32_t value;
 };
 
+using DataMemory = std::array<std::uint8_t, kDataMemoryBytes>;
+
+// Everything the chip keeps with its power off.
+struct PicMemories {
+  ProgramImage program;
+  std::array<std::uint32_t, kIdLocationCount> idLocations;
+  std::uint32_t configWord;
+  DataMemory dataMemory;
+  bool operator==(const PicMemories&) const = default;
+};
+
 // What the chip holds and how it behaves when it is made.
 struct PicOptions {
   // Which member of the family sits in the socket.
@@ -48,12 +59,18 @@ struct PicOptions {
   std::array<std::uint32_t, kIdLocationCount> idLocations = {kBlankWord, kBlankWord, kBlankWord,
                                                              kBlankWord};
   std::uint32_t configWord = kBlankWord;
+  DataMemory dataMemory = BlankDataMemory();
   std::vector<StuckCell> stuckCells;
 
   static ProgramImage BlankProgram() {
     ProgramImage image;
     image.fill(kBlankWord);
     return image;
+  }
+  static DataMemory BlankDataMemory() {
+    DataMemory bytes;
+    bytes.fill(kBlankDataByte);
+    return bytes;
   }
 };
 
@@ -107,6 +124,8 @@ class EmulatedPic16F84 {
   std::uint32_t IdLocation(std::uint32_t index);
   std::uint32_t ConfigWord();
   std::uint8_t DataByte(std::uint32_t address);
+  // All memories as the cells hold them, whatever code protection lets a host read.
+  PicMemories Memories();
   bool CodeProtected() const { return (config_ & facts_.protectionBits) != facts_.protectionBits; }
   const PicModelFacts& Facts() const { return facts_; }
 
@@ -160,7 +179,7 @@ class EmulatedPic16F84 {
   ProgramImage program_;
   std::array<std::uint32_t, kIdLocationCount> id_;
   std::uint32_t config_;
-  std::array<std::uint8_t, kDataMemoryBytes> data_;
+  DataMemory data_;
 
   PicPins pins_;
   std::uint32_t now_ = 0;  // the clock at the current SetPins

@@ -30,6 +30,16 @@ const PicModelFacts& FactsOf(PicModel model) {
   return kF84a;
 }
 
+std::optional<PicModel> PicModelNamed(const std::string& name) {
+  for (const PicModel model :
+       {PicModel::Pic16F84, PicModel::Pic16F84A, PicModel::Pic16F83, PicModel::Pic16C84}) {
+    if (name == FactsOf(model).name) {
+      return model;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<PicModel> PicModelForChipName(const std::string& name) {
   if (name == "16f84" || name == "16f84a") {
     return PicModel::Pic16F84A;

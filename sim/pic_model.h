@@ -23,6 +23,9 @@ struct PicModelFacts {
 
 const PicModelFacts& FactsOf(PicModel model);
 
+// The model whose facts carry this name ("PIC16F84A"), exactly as written there.
+std::optional<PicModel> PicModelNamed(const std::string& name);
+
 // The model a --chip name puts in the simulated socket: the 'F84 name gets the
 // 'F84A, the part sold today.
 std::optional<PicModel> PicModelForChipName(const std::string& name);

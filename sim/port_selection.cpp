@@ -1,15 +1,41 @@
 #include "sim/port_selection.h"
 
+#include <string_view>
+#include <utility>
+
+#include "device/failure_message.h"
 #include "device/ppdev_port.h"
+#include "sim/chip_file.h"
 
 namespace vestra {
 
-PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel model) {
+bool IsSimulatedPort(const std::string& name) {
+  return name == kSimulatedPortName || name.starts_with(kSimulatedChipFilePrefix);
+}
+
+PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel model,
+                             FailureReport reportSaveFailure) {
   if (name == kSimulatedPortName) {
     SimulatedAdapterOptions options;
     options.chip.model = model;
     simulator_ = std::make_unique<SimulatedAdapter>(clock, options);
     connector_ = std::make_unique<BorrowedPortConnector>(*simulator_);
+  } else if (name.starts_with(kSimulatedChipFilePrefix)) {
+    const std::string path = name.substr(std::string_view(kSimulatedChipFilePrefix).size());
+    if (path.empty()) {
+      throw FailureMessage(
+          "The simulated chip needs a file name after sim: (--port=sim:chip.txt).");
+    }
+    const SavedChip saved = LoadChipFile(path, model);
+    SimulatedAdapterOptions options;
+    options.chip.model = saved.model;
+    options.chip.program = saved.memories.program;
+    options.chip.idLocations = saved.memories.idLocations;
+    options.chip.configWord = saved.memories.configWord;
+    options.chip.dataMemory = saved.memories.dataMemory;
+    simulator_ = std::make_unique<SimulatedAdapter>(clock, options);
+    connector_ = std::make_unique<ChipFileConnector>(*simulator_, saved.model, path,
+                                                     std::move(reportSaveFailure));
   } else {
     connector_ = std::make_unique<PpdevPortConnector>(name);
   }

@@ -9,11 +9,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -263,6 +266,55 @@ TEST_F(ProgrammerAppTest, OnlyWhatAJobTookFromTheControlsIsStored) {
     }
     EXPECT_EQ(Read().wdt, c.storedWatchdog) << c.name;
   }
+}
+
+TEST_F(ProgrammerAppTest, DamagedChipFileIsShownAndEndsTheProgramLeavingTheFileAlone) {
+  const std::string path = QDir::temp().filePath("vestra-app-chip.txt").toStdString();
+  const QByteArray damaged = "config 12345\n";
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(damaged);
+  file.close();
+
+  StopSignals stop;
+  ProgrammerApp app(stop);
+  ModalAnswer ok(QMessageBox::Ok);
+  EXPECT_EQ(app.Run({"--port=sim:" + path}), 1);
+  EXPECT_TRUE(ok.Answered()) << "the box comes before any dialog";
+  EXPECT_EQ(ok.Title(), QCoreApplication::applicationName());
+  EXPECT_EQ(ok.Text().toStdString(),
+            "The simulated chip file " + path +
+                " is damaged at line 1: '12345' is not a word (4 hex digits, at most 3FFF).");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), damaged);
+  file.remove();
+}
+
+TEST_F(ProgrammerAppTest, ChipThatCannotBeSavedAfterAJobIsShownOverTheDialog) {
+  const std::string path = "/nonexistent/vestra/chip.txt";
+  Preset({testing::FixturePath("program_inh8m.hex"), 1, 0, 0, 0, 0});
+  std::string shown, caption;
+  Start({"--port=sim:" + path}, [&](QWidget& dialog) {
+    ClickControl(dialog, D::kEraseId);
+    // The main dialog is modal itself: a ModalAnswer would take it, so the
+    // message box is looked for by its kind.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() && shown.empty()) {
+          shown = box->text().toStdString();
+          caption = box->windowTitle().toStdString();
+          box->button(QMessageBox::Ok)->click();
+        }
+      }
+    });
+    poll.start(10);
+    ClickControl(dialog, D::kGoId);
+    Exit(dialog);
+  });
+  EXPECT_EQ(shown, "The simulated chip was not saved to " + path + ": No such file or directory.");
+  EXPECT_EQ(caption, QCoreApplication::applicationName().toStdString());
 }
 
 TEST_F(ProgrammerAppTest, StoredValuesOutOfRangeGoBackUnchangedWithoutAJob) {

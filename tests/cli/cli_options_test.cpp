@@ -52,6 +52,9 @@ TEST(CliOptionsTest, EverySettingInBothForms) {
     EXPECT_TRUE(options.quiet);
   }
   EXPECT_EQ(Parsed({"verify", "--", "-odd.hex"}).fields.fileName, "-odd.hex");
+  EXPECT_EQ(Parsed({"--port=sim:chip.txt", "--trace=t.txt", "verify", "a.hex"}).port,
+            "sim:chip.txt")
+      << "a simulated chip kept in a file traces as well";
 }
 
 TEST(CliOptionsTest, UsageErrors) {

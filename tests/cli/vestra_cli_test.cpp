@@ -281,6 +281,65 @@ TEST(VestraCliTest, UsageErrorsExitTwoAndHelpExitsZero) {
   EXPECT_EQ(RunCli({"--version"}).out, "vestra-cli 1.02\n");
 }
 
+// A folder of the test's own, gone with it.
+class TestFolder {
+ public:
+  TestFolder() {
+    path_ = std::filesystem::temp_directory_path() /
+            ("vestra-cli-chip-" + std::to_string(::getpid()) + "-" + std::to_string(count_++));
+    std::filesystem::create_directories(path_);
+  }
+  ~TestFolder() { std::filesystem::remove_all(path_); }
+  std::string operator/(const char* name) const { return (path_ / name).string(); }
+
+ private:
+  static inline int count_ = 0;
+  std::filesystem::path path_;
+};
+
+TEST(VestraCliTest, ChipFileCarriesTheSimulatedChipFromOneRunToTheNext) {
+  const TestFolder folder;
+  const std::string port = "--port=sim:" + (folder / "chip.txt");
+  const std::string program = Fixture("program_inh8m.hex");
+
+  const auto first = RunCli({port, "--quiet", "verify", program});
+  EXPECT_EQ(first.status, 1) << "a new file is a blank chip";
+  EXPECT_THAT(first.err, StartsWith("Verify failed\n"));
+  EXPECT_THAT(ReadAll(folder / "chip.txt"), HasSubstr("\nmodel PIC16F84A\nconfig 3FFF\n"));
+
+  EXPECT_EQ(RunCli({port, "--quiet", "program", program}).status, 0);
+  const auto verify = RunCli({port, "--quiet", "verify", program});
+  EXPECT_EQ(verify.status, 0) << verify.err;
+  const std::string chip = ReadAll(folder / "chip.txt");
+  EXPECT_THAT(chip, HasSubstr("\nconfig 3FF9\n"));
+  EXPECT_THAT(chip, HasSubstr("\nprogram 0000: "));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / ""),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file left beside it";
+}
+
+TEST(VestraCliTest, ChipFileThatCannotBeUsedFailsTheRunAndSaysWhy) {
+  const TestFolder folder;
+  const std::string damaged = "model PIC16F84A\nconfig 3FF9 3FFF\n";
+  std::ofstream(folder / "damaged.txt") << damaged;
+
+  const auto refused =
+      RunCli({"--port=sim:" + (folder / "damaged.txt"), "verify", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "The simulated chip file " + (folder / "damaged.txt") +
+                             " is damaged at line 2: expected 1 word after 'config', found 2.\n");
+  EXPECT_EQ(ReadAll(folder / "damaged.txt"), damaged) << "a damaged file is left alone";
+
+  // The job itself succeeds; the chip cannot be kept for the next run.
+  const std::string unsaved = folder / "no-such-folder/chip.txt";
+  const auto lost =
+      RunCli({"--port=sim:" + unsaved, "--quiet", "erase", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.err,
+            "The simulated chip was not saved to " + unsaved + ": No such file or directory.\n");
+}
+
 // The port keeps its last value when the process ends or stops, so every
 // signal a terminal, a pipe or a desktop sends in the middle of a pass must
 // find the lines idle before it takes effect.

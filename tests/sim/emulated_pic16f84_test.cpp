@@ -323,6 +323,30 @@ TEST(EmulatedPic16F84Test, DataMemoryTakesAndGivesBytes) {
   EXPECT_EQ(host.Chip().DataByte(1), 0xFFu) << "bulk erase of data memory";
 }
 
+TEST(EmulatedPic16F84Test, MemoriesAreTheCellsAsMadeAndWrittenWithTheLastCycleFinished) {
+  SimulatedAdapterOptions options;
+  options.chip.program.fill(0x0ABC);
+  options.chip.idLocations = {1, 2, 3, 4};
+  options.chip.configWord = 0x3FE9;  // protected: a host reads zeroes, the cells do not
+  options.chip.dataMemory[63] = 0x12;
+  Host host(options);
+  host.Enter();
+  ASSERT_EQ((host.ReadFrame(0x05) >> 1) & 0xFF, 0xFFu) << "byte 0 was made blank";
+  host.Increment(2);
+  host.Load(0x03, 0x5A);
+  host.Command(0x08);
+  host.Time().Advance(10);  // no edge since: the cycle is still pending in the chip
+
+  PicMemories expected{};
+  expected.program.fill(0x0ABC);
+  expected.idLocations = {1, 2, 3, 4};
+  expected.configWord = 0x3FE9;
+  expected.dataMemory = PicOptions::BlankDataMemory();
+  expected.dataMemory[2] = 0x5A;
+  expected.dataMemory[63] = 0x12;
+  EXPECT_EQ(host.Chip().Memories(), expected);
+}
+
 TEST(EmulatedPic16F84Test, RemovingTheSupplyEndsEverythingButKeepsTheMemories) {
   Host host;
   host.Enter();
