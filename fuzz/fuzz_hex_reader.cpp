@@ -2,6 +2,9 @@
 // that it only ever writes the image below its limit, and that it ends either
 // after a sound end-of-file record or with one of its five messages.
 //
+// Every file is also read whole-chip (program words, IDs, configuration word,
+// EEPROM, INHX32's address records), for a 1024- and a 512-word chip.
+//
 // Input: when the first byte is ':', the whole input is the file, read with
 // the job's image and limit. Otherwise the first byte picks an image size and
 // limit and the rest is the file. Every file is read in both layouts.
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "device/failure_message.h"
+#include "hexfile/chip_image.h"
 #include "hexfile/hex_reader.h"
 #include "hexfile/program_image.h"
 #include "hexfile/string_source.h"
@@ -132,6 +136,36 @@ void ReadOnce(std::string_view file, InputFormat format, std::size_t imageWords,
   }
 }
 
+// The whole-chip reading of the same file: it ends like the program-words
+// reading, and what it stores fits the cells it stores into: program words
+// below the chip's size and 16 bits wide, ID locations and the configuration
+// word 16 bits wide (EEPROM cells are bytes by their type).
+void ReadWholeChipOnce(std::string_view file, InputFormat format, std::size_t programWords) {
+  vestra::ChipImage image;
+  vestra::StringSource raw{std::string(file)};
+  vestra::TextSource text(raw);
+  RecordingSource source(text);
+  const vestra::ChipSpace space{programWords, vestra::kMaxEepromBytes};
+  try {
+    vestra::ReadWholeChip(source, image, space, format);
+    // An INHX32 end record is the same type-1 record.
+    CheckEndedOnEndRecord(source, format);
+  } catch (const vestra::FailureMessage& failure) {
+    CheckFailure(failure.Text(), source);
+  }
+  for (std::size_t i = 0; i < image.program.size(); ++i) {
+    if (i >= programWords) {
+      Check(image.program[i] == vestra::kBlankWord, "program word stored past the chip's size");
+    } else {
+      Check(image.program[i] <= 0xFFFF, "program word wider than 16 bits");
+    }
+  }
+  for (const auto& id : image.ids) {
+    Check(!id || *id <= 0xFFFF, "ID location wider than 16 bits");
+  }
+  Check(!image.config || *image.config <= 0xFFFF, "configuration word wider than 16 bits");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -158,5 +192,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ReadOnce(file, InputFormat::Inh8m, imageWords, limit);
   ReadOnce(file, InputFormat::Inh16m, imageWords, limit);
+  // The whole chip, for the two sizes of program memory in the family.
+  const std::size_t programWords =
+      limit % 2 == 0 ? vestra::kProgramWords : vestra::kProgramWords / 2;
+  ReadWholeChipOnce(file, InputFormat::Inh8m, programWords);
+  ReadWholeChipOnce(file, InputFormat::Inh16m, programWords);
   return 0;
 }

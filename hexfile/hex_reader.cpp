@@ -11,7 +11,13 @@ namespace vestra {
 
 namespace {
 
+// Record types. INHX32 adds the address records 2 to 5 to the data (0) and
+// end-of-file (1) records of the older layouts.
+constexpr std::uint32_t kDataRecord = 0;
 constexpr std::uint32_t kEndOfFileRecord = 1;
+constexpr std::uint32_t kExtendedSegmentAddressRecord = 2;
+constexpr std::uint32_t kExtendedLinearAddressRecord = 4;
+constexpr std::uint32_t kStartLinearAddressRecord = 5;
 
 // A record read in the wrong layout is taken to hold twice (INH8M as INH16M)
 // or half (INH16M as INH8M) the digits its line has.
@@ -50,9 +56,73 @@ std::string AtLine(int line, const std::string& what) {
 
 }  // namespace
 
+const char* WholeChipMemoryAt(std::size_t wordAddress) {
+  if (wordAddress >= kIdLocationsAddress && wordAddress < kIdLocationsAddress + kIdLocationCount) {
+    return "an ID location";
+  }
+  if (wordAddress == kConfigWordFileAddress) {
+    return "the configuration word";
+  }
+  if (wordAddress >= kEepromFileAddress && wordAddress < kEepromFileAddress + kMaxEepromBytes) {
+    return "data EEPROM";
+  }
+  return nullptr;
+}
+
 void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit) {
   const std::size_t wordLimit =
       std::min(words.size(), static_cast<std::size_t>(std::max(limit, 0)));
+  // Every record type but the end record is data here, the extended-address
+  // records of INHX32 included.
+  ReadRecords(RecordTypes::AllData, [&](std::size_t index) -> Cell {
+    if (index >= wordLimit) {
+      std::string more = "word address " + HexValue(static_cast<std::uint32_t>(index), 4);
+      if (wordLimit > 0) {
+        more += "; the last word is " + HexValue(static_cast<std::uint32_t>(wordLimit - 1), 4);
+      }
+      const char* memory = WholeChipMemoryAt(index);
+      if (memory != nullptr) {
+        throw RecordBeyondProgramMemory(kImpossibleAddressMessage,
+                                        AtLine(recordLine_, more + "; it is " + memory));
+      }
+      Fail(kImpossibleAddressMessage, AtLine(recordLine_, more));
+    }
+    return [&words, index](std::uint32_t word) { words[index] = word; };
+  });
+}
+
+void HexReader::ReadWholeChip(ChipImage& image, const ChipSpace& space) {
+  const std::size_t programWords = std::min(space.programWords, image.program.size());
+  const std::size_t eepromBytes = std::min(space.eepromBytes, image.eeprom.size());
+  ReadRecords(RecordTypes::Inhx32, [&](std::size_t index) -> Cell {
+    if (index < programWords) {
+      return [&image, index](std::uint32_t word) { image.program[index] = word; };
+    }
+    if (index >= kIdLocationsAddress && index < kIdLocationsAddress + kIdLocationCount) {
+      return [&image, index](std::uint32_t word) { image.ids[index - kIdLocationsAddress] = word; };
+    }
+    if (index == kConfigWordFileAddress) {
+      return [&image](std::uint32_t word) { image.config = word; };
+    }
+    if (index >= kEepromFileAddress && index < kEepromFileAddress + eepromBytes) {
+      // The byte is the low half of its word; the high half carries nothing.
+      return [&image, index](std::uint32_t word) {
+        image.eeprom[index - kEepromFileAddress] = static_cast<std::uint8_t>(word & 0xFF);
+      };
+    }
+    std::string more = "word address " + HexValue(static_cast<std::uint32_t>(index), 4) +
+                       " is in none of the chip's memories (program 0x0000-" +
+                       HexValue(static_cast<std::uint32_t>(programWords - 1), 4) +
+                       ", IDs 0x2000-0x2003, configuration 0x2007";
+    if (eepromBytes > 0) {
+      more += ", EEPROM 0x2100-" +
+              HexValue(static_cast<std::uint32_t>(kEepromFileAddress + eepromBytes - 1), 4);
+    }
+    Fail(kImpossibleAddressMessage, AtLine(recordLine_, more + ")"));
+  });
+}
+
+void HexReader::ReadRecords(RecordTypes types, const Placement& place) {
   const bool byteLayout = format_ == InputFormat::Inh8m;
   int lineEnd = '\n';
   for (;;) {
@@ -77,20 +147,25 @@ void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit) {
       address /= 2;
     }
     const std::uint32_t type = ReadHexByte();
+    const bool data = types == RecordTypes::AllData || type == kDataRecord ||
+                      type == kEndOfFileRecord || type > kStartLinearAddressRecord;
+    // What an address record says, as the big-endian number it writes.
+    std::uint32_t upperAddress = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-      const std::size_t index = std::size_t{address} + i;
-      if (index >= wordLimit) {
-        std::string more = "word address " + HexValue(static_cast<std::uint32_t>(index), 4);
-        if (wordLimit > 0) {
-          more += "; the last word is " + HexValue(static_cast<std::uint32_t>(wordLimit - 1), 4);
+      if (!data) {
+        const std::uint32_t value = ReadHexWord();
+        if (i == 0) {
+          upperAddress = value;
         }
-        Fail(kImpossibleAddressMessage, AtLine(recordLine_, more));
+        continue;
       }
+      const std::size_t index = std::size_t{address} + i;
+      const Cell store = place(index);
       std::uint32_t word = ReadHexWord();
       if (byteLayout) {
         word = (word % 256) * 256 + word / 256;
       }
-      words[index] = word;
+      store(word);
     }
     ReadHexByte();             // the checksum: it only has to bring the sum to 0
     lineEnd = stream_.Next();  // the line end, whatever it is; the end of the file will do
@@ -101,6 +176,16 @@ void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit) {
         more += "; " + std::string(kLineGoesOnPastRecord) + (byteLayout ? kLooksLikeInh16m : "");
       }
       Fail(kChecksumErrorMessage, AtLine(recordLine_, more));
+    }
+    // The chip's memories all lie below 0x10000 (bytes or words): an extended
+    // address record may only say so. Start-address records carry nothing a
+    // chip keeps.
+    const bool addressRecord =
+        type == kExtendedSegmentAddressRecord || type == kExtendedLinearAddressRecord;
+    if (!data && addressRecord && upperAddress != 0) {
+      Fail(kImpossibleAddressMessage,
+           AtLine(recordLine_, "extended address " + HexValue(upperAddress, 4) +
+                                   " puts the records that follow above the chip's memories"));
     }
     if (type == kEndOfFileRecord) {
       return;
@@ -146,6 +231,11 @@ std::uint32_t HexReader::ReadHexDigit() {
 void ReadHexFile(CharSource& stream, std::span<std::uint32_t> words, int limit,
                  InputFormat format) {
   HexReader(stream, format).ReadHexFile(words, limit);
+}
+
+void ReadWholeChip(CharSource& stream, ChipImage& image, const ChipSpace& space,
+                   InputFormat format) {
+  HexReader(stream, format).ReadWholeChip(image, space);
 }
 
 }  // namespace vestra

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
+#include "device/failure_message.h"
 #include "hexfile/char_source.h"
+#include "hexfile/chip_image.h"
 #include "hexfile/input_format.h"
 #include "hexfile/line_counting_source.h"
 
@@ -34,7 +38,17 @@ class HexReader {
   // the limit is an impossible address; the limit used is the smaller of limit
   // and the number of words (a negative limit counts as 0), so nothing outside
   // words is ever written. Words are stored as read (0 to 0xFFFF).
+  // A word for an ID location, the configuration word or data EEPROM is an
+  // impossible address here too, thrown as RecordBeyondProgramMemory.
   void ReadHexFile(std::span<std::uint32_t> words, int limit);
+
+  // The whole chip: program words below the chip's size, the ID locations
+  // (0x2000-0x2003), the configuration word (0x2007) and data EEPROM (0x2100 +
+  // n, the low byte), each marked as set in the image. Any other address is
+  // impossible. INHX32's extended-address records (types 2 and 4) must say 0,
+  // or the address is impossible; they and the start-address records (3 and
+  // 5) are never stored as data. Program words are stored as read.
+  void ReadWholeChip(ChipImage& image, const ChipSpace& space);
 
   // Two bytes, the first one high: 0 to 0xFFFF.
   std::uint32_t ReadHexWord();
@@ -44,6 +58,17 @@ class HexReader {
   std::uint32_t ReadHexDigit();
 
  private:
+  // Stores one word that the record gives.
+  using Cell = std::function<void(std::uint32_t word)>;
+  // Where the word at a word address goes; throws the impossible-address
+  // failure when it goes nowhere. Asked before the word's digits are read.
+  using Placement = std::function<Cell(std::size_t wordAddress)>;
+  enum class RecordTypes {
+    AllData,  // every type but the end record carries data
+    Inhx32,   // types 2 to 5 are address records
+  };
+  void ReadRecords(RecordTypes types, const Placement& place);
+
   LineCountingSource stream_;
   InputFormat format_;
   // The line the current record began on.
@@ -53,7 +78,21 @@ class HexReader {
   std::uint32_t recordSum_ = 0;
 };
 
+// The impossible address of the program-words reading that the whole-chip
+// reading would take: a record for an ID location, the configuration word or
+// data EEPROM.
+class RecordBeyondProgramMemory : public FailureMessage {
+ public:
+  using FailureMessage::FailureMessage;
+};
+
+// Which of the memories beyond program memory a word address of a file is,
+// as words for a person ("the configuration word"); nullptr for none.
+const char* WholeChipMemoryAt(std::size_t wordAddress);
+
 // Reads one file with a fresh reader.
 void ReadHexFile(CharSource& stream, std::span<std::uint32_t> words, int limit, InputFormat format);
+void ReadWholeChip(CharSource& stream, ChipImage& image, const ChipSpace& space,
+                   InputFormat format);
 
 }  // namespace vestra

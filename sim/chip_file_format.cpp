@@ -99,8 +99,8 @@ class Parser {
       chip_.memories.configWord = Number(values[0], kWordDigits, kLargestWord, "a word");
     } else if (keyword == "id") {
       Once(keyword);
-      ExpectCount(keyword, values, kIdLocationCount, "words");
-      for (std::uint32_t i = 0; i < kIdLocationCount; ++i) {
+      ExpectCount(keyword, values, kPicIdLocations, "words");
+      for (std::uint32_t i = 0; i < kPicIdLocations; ++i) {
         chip_.memories.idLocations[i] = Number(values[i], kWordDigits, kLargestWord, "a word");
       }
     } else if (keyword == "program") {

@@ -14,7 +14,7 @@ constexpr std::uint32_t kByteMask = 0xFF;
 // spaces.
 constexpr std::uint32_t kSpaceOffsetMask = 0x1FFF;
 constexpr std::uint32_t kDataAddressMask = kDataMemoryBytes - 1;
-constexpr std::uint32_t kIdLocationsEnd = kConfigMemoryStart + kIdLocationCount;
+constexpr std::uint32_t kIdLocationsEnd = kConfigMemoryStart + kPicIdLocations;
 
 constexpr int kCommandBits = 6;
 constexpr int kFrameBits = 16;

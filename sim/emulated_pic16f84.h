@@ -14,7 +14,7 @@ namespace vestra {
 
 // Configuration memory as the chip's address counter sees it.
 inline constexpr std::uint32_t kConfigMemoryStart = 0x2000;
-inline constexpr std::uint32_t kIdLocationCount = 4;
+inline constexpr std::uint32_t kPicIdLocations = 4;
 inline constexpr std::uint32_t kDeviceIdAddress = 0x2006;
 inline constexpr std::uint32_t kConfigWordAddress = 0x2007;
 inline constexpr std::size_t kDataMemoryBytes = 64;
@@ -43,7 +43,7 @@ using DataMemory = std::array<std::uint8_t, kDataMemoryBytes>;
 // Everything the chip keeps with its power off.
 struct PicMemories {
   ProgramImage program;
-  std::array<std::uint32_t, kIdLocationCount> idLocations;
+  std::array<std::uint32_t, kPicIdLocations> idLocations;
   std::uint32_t configWord;
   DataMemory dataMemory;
   bool operator==(const PicMemories&) const = default;
@@ -56,8 +56,8 @@ struct PicOptions {
   // Length of one erase/programming cycle.
   std::uint32_t cycleTimeMs = 10;
   ProgramImage program = BlankProgram();
-  std::array<std::uint32_t, kIdLocationCount> idLocations = {kBlankWord, kBlankWord, kBlankWord,
-                                                             kBlankWord};
+  std::array<std::uint32_t, kPicIdLocations> idLocations = {kBlankWord, kBlankWord, kBlankWord,
+                                                            kBlankWord};
   std::uint32_t configWord = kBlankWord;
   DataMemory dataMemory = BlankDataMemory();
   std::vector<StuckCell> stuckCells;
@@ -177,7 +177,7 @@ class EmulatedPic16F84 {
   std::vector<StuckCell> stuck_;
 
   ProgramImage program_;
-  std::array<std::uint32_t, kIdLocationCount> id_;
+  std::array<std::uint32_t, kPicIdLocations> id_;
   std::uint32_t config_;
   DataMemory data_;
 
