@@ -8,6 +8,7 @@
 #include "device/operator_interface.h"
 #include "device/port_lines.h"
 #include "device/serial_protocol.h"
+#include "hexfile/chip_image.h"
 #include "hexfile/program_image.h"
 
 namespace vestra {
@@ -18,6 +19,12 @@ inline constexpr const char* kCancelQuestion = "Are you sure you want to Cancel?
 inline constexpr const char* kProgrammingVerifyFailed = "Verify failed during programming";
 inline constexpr const char* kVerifyFailed = "Verify failed";
 inline constexpr const char* kFuseProgrammingFailure = "Fuse programming failure !";
+// The memories beyond program memory, programmed or compared where a file sets them.
+inline constexpr const char* kIdLocationVerifyFailed = "ID location verify failed";
+inline constexpr const char* kConfigWordVerifyFailed = "Configuration word verify failed";
+inline constexpr const char* kEepromVerifyFailed = "Data EEPROM verify failed";
+inline constexpr const char* kEepromStatus = "\t\t DATA EEPROM";
+inline constexpr const char* kReadStatus = "\t\t    READ";
 
 // The time one begin-programming cycle is given before the next command.
 inline constexpr std::int32_t kProgrammingWaitMs = 12;
@@ -51,6 +58,20 @@ class DeviceOperations {
   // Programs the configuration word and checks every bit the chip implements.
   void ProgramConfiguration();
 
+  // The ID locations that `ids` sets, each programmed and read back; the
+  // others are stepped over.
+  void ProgramIdLocations(const ChipImage& ids);
+  // The data EEPROM bytes that `eeprom` sets, each written and read back.
+  void ProgramEeprom(const ChipImage& eeprom);
+  // Compares what the file sets beyond program memory: ID locations, the
+  // configuration word (on the bits the chip implements) and EEPROM bytes.
+  void VerifyBeyondProgramMemory(const ChipImage& expected);
+  // Everything the chip holds, for a file: program memory (with progress and
+  // Cancel), ID locations, configuration word and data EEPROM, each marked set.
+  // A protected chip answers zeros for its program memory; that is what is
+  // read.
+  ChipImage ReadChip();
+
  private:
   // What one step of a pass read, and what it should have read.
   struct WordRead {
@@ -70,6 +91,14 @@ class DeviceOperations {
   void InProgrammingMode(const std::function<void()>& body);
   void SendWithWord(Command command, std::uint32_t word);
   std::uint32_t ReadWord();
+  // Steps from program memory to the configuration word and reads it. The
+  // address is then 0x2007; only a new entry brings it back to 0.
+  std::uint32_t ReadConfigWord();
+  // The pass over data EEPROM addresses 0 to `bytes` - 1 with its own progress
+  // window and Cancel; `step` runs for each address that `wanted` says.
+  using ByteStep = std::function<void(std::uint32_t address)>;
+  void RunEepromLoop(const char* status, const std::function<bool(std::size_t)>& wanted,
+                     const ByteStep& step);
 
   PortLines& lines_;
   SerialProtocol serial_;

@@ -37,6 +37,8 @@ struct ChipImage {
   std::array<std::optional<std::uint32_t>, kIdLocationCount> ids;
   std::optional<std::uint32_t> config;
   std::array<std::optional<std::uint8_t>, kMaxEepromBytes> eeprom;
+  // What a chip answered at 0x2006, when it was read; never in a file.
+  std::optional<std::uint32_t> deviceId;
 
   bool AnyIdSet() const {
     for (const auto& id : ids) {

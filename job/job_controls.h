@@ -22,6 +22,9 @@ class JobControls {
   virtual const DialogFields& Fields() const = 0;
   // The chip and the extensions chosen outside the dialog's template.
   virtual JobOptions Options() const { return {}; }
+  // How the person turns the whole-file reading on, for a file that the
+  // program-words reading refuses because of a record the other takes.
+  virtual std::string WholeFileRemedy() const { return {}; }
 };
 
 }  // namespace vestra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "device/chip_table.h"
 
 namespace vestra {
@@ -9,6 +11,15 @@ namespace vestra {
 // it on.
 struct JobOptions {
   const ChipDescription* chip = &DefaultChip();
+  // Read the whole file: ID locations, configuration word and data EEPROM
+  // besides program memory, and INHX32's address records; program and verify
+  // all of it. Off: the file may hold program words only.
+  bool wholeFile = false;
+  // With a file that sets a configuration word: the settings' word is the one
+  // programmed all the same (and a note says so).
+  bool settingsOverFileConfig = false;
+  // Erase program memory once, then write only the words the file uses.
+  bool onlyUsedWords = false;
 };
 
 }  // namespace vestra

@@ -33,6 +33,14 @@ std::string SummaryLine(const JobSummary& summary) {
   if (summary.wordsVerified > 0) {
     parts.push_back("verified " + Words(summary.wordsVerified));
   }
+  if (summary.idsWritten > 0) {
+    parts.push_back(std::to_string(summary.idsWritten) + " ID location" +
+                    (summary.idsWritten == 1 ? "" : "s"));
+  }
+  if (summary.eepromBytesWritten > 0) {
+    parts.push_back(std::to_string(summary.eepromBytesWritten) + " EEPROM byte" +
+                    (summary.eepromBytesWritten == 1 ? "" : "s"));
+  }
   if (summary.configWordWritten) {
     parts.push_back("configuration word " + HexValue(*summary.configWordWritten) + " (" +
                     DescribeConfigWord(*summary.configWordWritten, summary.configLayout) + ")");
@@ -40,6 +48,9 @@ std::string SummaryLine(const JobSummary& summary) {
   std::string line;
   for (const auto& part : parts) {
     line += (line.empty() ? "" : ", ") + part;
+  }
+  if (summary.readInto) {
+    line += (line.empty() ? "read the chip into " : ", read into ") + *summary.readInto;
   }
   if (line.empty()) {
     line = "nothing done";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/chip_table.h"
 
@@ -19,6 +20,15 @@ struct JobSummary {
   std::optional<std::uint32_t> configWordWritten;
   // How the chip reads that word.
   ConfigLayout configLayout;
+  // ID locations and EEPROM bytes written from the file.
+  std::size_t idsWritten = 0;
+  std::size_t eepromBytesWritten = 0;
+  // The file a chip was read into.
+  std::optional<std::string> readInto;
+  // What the person should know although nothing failed.
+  std::vector<std::string> notes;
+  // The configuration word the file set, when it was the one programmed.
+  std::optional<std::uint32_t> fileConfigWord;
   // From the start of the job to its end, on the job's millisecond clock.
   std::uint32_t elapsedMs = 0;
 };

@@ -1,19 +1,35 @@
 #include "job/programming_job.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "device/device_operations.h"
 #include "device/failure_message.h"
+#include "device/mismatch_detail.h"
 #include "device/port_lines.h"
 #include "hexfile/file_source.h"
 #include "hexfile/hex_reader.h"
+#include "hexfile/hex_writer.h"
 #include "hexfile/text_source.h"
 #include "job/config_word.h"
 #include "job/input_file.h"
+#include "job/output_file.h"
 
 namespace vestra {
 
 namespace {
 constexpr int kWordLimit = static_cast<int>(kProgramWords);
+
+std::size_t CountIdsSet(const ChipImage& image) {
+  return static_cast<std::size_t>(std::count_if(image.ids.begin(), image.ids.end(),
+                                                [](const auto& id) { return id.has_value(); }));
 }
+
+std::size_t CountEepromSet(const ChipImage& image) {
+  return static_cast<std::size_t>(std::count_if(image.eeprom.begin(), image.eeprom.end(),
+                                                [](const auto& byte) { return byte.has_value(); }));
+}
+}  // namespace
 
 void ProgrammingJob::ApplyDialogSettings() {
   // A refused value has been reported by the front end already; the job goes
@@ -24,8 +40,22 @@ void ProgrammingJob::ApplyDialogSettings() {
 }
 
 JobOutcome ProgrammingJob::Run() {
+  return Guarded([this] { RunSteps(); });
+}
+
+JobOutcome ProgrammingJob::RunRead(const std::string& outputPath) {
+  return Guarded([&] { ReadSteps(outputPath); });
+}
+
+JobOutcome ProgrammingJob::Guarded(const std::function<void()>& steps) {
   try {
-    RunSteps();
+    steps();
+  } catch (const RecordBeyondProgramMemory& failure) {
+    // The file is sound; only the reading that was asked for cannot take it.
+    const std::string remedy = controls_.WholeFileRemedy();
+    person_.ShowFailure(failure.Text(),
+                        remedy.empty() ? failure.Detail() : failure.Detail() + "\n" + remedy);
+    return JobOutcome::Failed;
   } catch (const FailureMessage& failure) {
     person_.ShowFailure(failure.Text(), failure.Detail());
     return JobOutcome::Failed;
@@ -40,6 +70,8 @@ void ProgrammingJob::RunSteps() {
   // The control, not the field: Browse writes the control only.
   const InputFile file(controls_.FileNameText());
   ApplyDialogSettings();
+  const JobOptions options = controls_.Options();
+  const ChipDescription& chip = *options.chip;
 
   // The port is held for this job only and released on every way out.
   const auto port = ports_.Connect();
@@ -48,10 +80,25 @@ void ProgrammingJob::RunSteps() {
 
   FileSource bytes(file.Stream());
   TextSource text(bytes);
-  ReadHexFile(text, state_.programImage, kWordLimit, state_.inputFormat);
+  // What the file sets beyond program memory; nothing unless it is read whole.
+  ChipImage fromFile;
+  if (options.wholeFile) {
+    ReadWholeChip(text, fromFile, ChipSpace{chip.programWords, chip.eepromBytes},
+                  state_.inputFormat);
+    state_.programImage = fromFile.program;
+    if (fromFile.config && options.settingsOverFileConfig) {
+      summary_.notes.push_back("the file's configuration word " + HexValue(*fromFile.config) +
+                               " was replaced by the settings' " + HexValue(state_.configWord));
+      fromFile.config = state_.configWord;
+    } else if (fromFile.config) {
+      state_.configWord = *fromFile.config;
+      summary_.fileConfigWord = state_.configWord;
+    }
+  } else {
+    ReadHexFile(text, state_.programImage, kWordLimit, state_.inputFormat);
+  }
 
   controls_.ExchangeFromControls();
-  const ChipDescription& chip = *controls_.Options().chip;
   summary_.configLayout = chip.config;
   DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,
                               cancelFlag_);
@@ -62,6 +109,7 @@ void ProgrammingJob::RunSteps() {
       operations.VerifyDevice();
       if (done()) {
         summary_.wordsVerified = chip.programWords;
+        operations.VerifyBeyondProgramMemory(fromFile);
       }
       break;
     case kErase:
@@ -78,6 +126,14 @@ void ProgrammingJob::RunSteps() {
       }
       if (done()) {
         summary_.wordsVerified = chip.programWords;
+        operations.ProgramIdLocations(fromFile);
+        summary_.idsWritten = CountIdsSet(fromFile);
+        // Data EEPROM before the configuration word: the protection, if the
+        // word asks for it, comes last.
+        operations.ProgramEeprom(fromFile);
+      }
+      if (done()) {
+        summary_.eepromBytesWritten = CountEepromSet(fromFile);
         operations.ProgramConfiguration();
         summary_.configWordWritten = state_.configWord;
       }
@@ -85,6 +141,43 @@ void ProgrammingJob::RunSteps() {
   }
   lines.LeaveProgrammingMode();
   // Unsigned difference: right across the clock's wrap.
+  summary_.elapsedMs = clock_.timeGetTime() - start;
+}
+
+void ProgrammingJob::ReadSteps(const std::string& outputPath) {
+  cancelFlag_ = 0;
+  summary_ = {};
+  lastRead_ = {};
+  const std::uint32_t start = clock_.timeGetTime();
+  // Made before the chip is touched, so that a file that cannot be written
+  // fails first; committed only once the chip has been read whole.
+  std::optional<OutputFile> output;
+  if (!outputPath.empty()) {
+    output.emplace(outputPath);
+  }
+  ApplyDialogSettings();
+  const ChipDescription& chip = *controls_.Options().chip;
+
+  const auto port = ports_.Connect();
+  PortLines lines(*port, clock_, state_.lineShadow);
+  lines.PrepareProgrammer(state_.programImage);
+  summary_.configLayout = chip.config;
+  DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,
+                              cancelFlag_);
+  lastRead_ = operations.ReadChip();
+  lines.LeaveProgrammingMode();
+  if (cancelFlag_ == 1) {
+    return;
+  }
+  if (lastRead_.config && IsCodeProtected(*lastRead_.config, chip.config)) {
+    summary_.notes.push_back("the chip is code-protected: its program memory reads as zeros");
+  }
+  if (output) {
+    output->Write(
+        HexFileText(lastRead_, ChipSpace{chip.programWords, chip.eepromBytes}, state_.inputFormat));
+    output->Commit();
+    summary_.readInto = outputPath;
+  }
   summary_.elapsedMs = clock_.timeGetTime() - start;
 }
 

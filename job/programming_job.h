@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "device/clock.h"
 #include "device/operator_interface.h"
 #include "device/port_connector.h"
+#include "hexfile/chip_image.h"
 #include "job/job_controls.h"
 #include "job/job_summary.h"
 #include "job/programmer_state.h"
@@ -31,6 +34,14 @@ class ProgrammingJob {
   // OperatorInterface::ShowFailure before Run returns.
   JobOutcome Run();
 
+  // Reads everything the chip holds into a hex file at `outputPath` in the
+  // settings' layout, written whole or not at all: a failed or cancelled
+  // read leaves an existing file as it was. An empty path reads the chip
+  // only (for a look at it). Failures are shown as Run shows them.
+  JobOutcome RunRead(const std::string& outputPath);
+  // What the last RunRead read, complete when it completed.
+  const ChipImage& LastRead() const { return lastRead_; }
+
   // What the last Run did to the chip; complete only when it completed.
   const JobSummary& Summary() const { return summary_; }
 
@@ -39,7 +50,10 @@ class ProgrammingJob {
   void ApplyDialogSettings();
 
  private:
+  // Runs `steps`, catching and showing its failure; the outcome.
+  JobOutcome Guarded(const std::function<void()>& steps);
   void RunSteps();
+  void ReadSteps(const std::string& outputPath);
 
   JobControls& controls_;
   OperatorInterface& person_;
@@ -48,6 +62,7 @@ class ProgrammingJob {
   ProgrammerState& state_;
   std::int32_t& cancelFlag_;
   JobSummary summary_;
+  ChipImage lastRead_;
 };
 
 }  // namespace vestra

@@ -15,10 +15,12 @@ struct FakeControls final : JobControls {
   }
   const DialogFields& Fields() const override { return fields; }
   JobOptions Options() const override { return options; }
+  std::string WholeFileRemedy() const override { return remedy; }
 
   DialogFields controls;
   DialogFields fields;
   JobOptions options;
+  std::string remedy;
   int exchanges = 0;
 };
 
