@@ -14,6 +14,9 @@ class CliControls final : public JobControls {
   bool ExchangeFromControls() override { return true; }
   const DialogFields& Fields() const override { return fields_; }
   JobOptions Options() const override { return options_; }
+  std::string WholeFileRemedy() const override {
+    return "vestra-cli reads the whole file, this record included, without --code-only";
+  }
 
  private:
   DialogFields fields_;

@@ -14,6 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kOscillators = {"lp", "xt", "hs", "rc"};
 constexpr std::array<std::string_view, 2> kFormats = {"inh8m", "inh16m"};
 constexpr std::array<std::string_view, 3> kOperations = {"program", "verify", "erase"};
+constexpr const char* kOperationNames = "program, verify, erase, read, info or off";
 
 template <std::size_t N>
 int IndexOf(const std::array<std::string_view, N>& names, const std::string& name) {
@@ -28,16 +29,29 @@ int IndexOf(const std::array<std::string_view, N>& names, const std::string& nam
 }  // namespace
 
 std::string CliUsage() {
-  return "Usage: vestra-cli [OPTIONS] program|verify|erase FILE\n"
+  return "Usage: vestra-cli [OPTIONS] program|verify|erase|read FILE\n"
+         "       vestra-cli [OPTIONS] info\n"
          "       vestra-cli [--port PORT] off\n"
          "\n"
-         "Programs, verifies or erases a PIC16F84 through the programming adapter on a\n"
-         "parallel port. FILE is an Intel-hex file, opened exactly as named; erase\n"
-         "reads it too.\n"
+         "Programs, verifies, erases or reads a PIC16F84 through the programming adapter\n"
+         "on a parallel port. FILE is an Intel-hex file, opened exactly as named; erase\n"
+         "reads it too. The whole file is used: program words, and the ID locations,\n"
+         "the configuration word and data EEPROM where the file sets them (INH8M byte\n"
+         "0x4000/0x400E/0x4200+2n, INH16M word 0x2000/0x2007/0x2100+n), with INHX32's\n"
+         "address records understood. A configuration word from the file is the one\n"
+         "programmed, unless --osc, --wdt, --pwrt or --cp are given (a note says so).\n"
          "\n"
-         "  program   write every word with read-back, verify, then the configuration word\n"
-         "  verify    compare the chip with FILE\n"
+         "  program   erase program memory once, write the words FILE uses with\n"
+         "            read-back, verify every word, then the ID locations, data EEPROM\n"
+         "            and the configuration word FILE sets (a code-protected chip is\n"
+         "            erased whole, its data EEPROM too)\n"
+         "  verify    compare the chip with everything FILE sets\n"
          "  erase     erase the chip, then check that every word is blank\n"
+         "  read      write everything the chip holds to FILE (replaced only when the\n"
+         "            read succeeded), in the layout of --format\n"
+         "  info      show the chip's device ID, its configuration word decoded, whether\n"
+         "            it is protected, how many program words are used and which data\n"
+         "            EEPROM bytes are set\n"
          "  off       switch the adapter's lines off (programming voltage and supply off),\n"
          "            for after a crash or a kill left them on\n"
          "\n"
@@ -53,6 +67,12 @@ std::string CliUsage() {
          "  --pwrt                 enable the power-up timer\n"
          "  --cp                   enable code protection\n"
          "  --format inh8m|inh16m  layout of FILE (default inh8m)\n"
+         "  --code-only            read FILE as program words only, refusing records for\n"
+         "                         IDs, configuration word or EEPROM (the dialog's default)\n"
+         "  --all-words            program every word with its own erase, blank ones\n"
+         "                         included (the dialog's default); together with\n"
+         "                         the two options --code-only and --chip 16c84 it is\n"
+         "                         the dialog's job, access for access\n"
          "  --port PORT            ppdev device (default /dev/parport0); sim for a\n"
          "                         simulated adapter with a blank chip; sim:CHIPFILE for\n"
          "                         one whose chip is kept in the text file CHIPFILE\n"
@@ -88,6 +108,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
   options.fields.oscillator = 1;
   options.fields.formatChoice = 0;
   options.port = kDefaultPortDevice;
+  // The modern defaults; --code-only and --all-words give the dialog's job.
+  options.job.wholeFile = true;
+  options.job.onlyUsedWords = true;
   std::vector<std::string> operands;
 
   auto fail = [](std::string message) { return CliParse{std::nullopt, std::move(message)}; };
@@ -127,6 +150,10 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
       return fail("option --" + name + " takes no value");
     }
 
+    // A configuration setting given on the command line wins over the file's.
+    if (name == "osc" || name == "wdt" || name == "pwrt" || name == "cp") {
+      options.job.settingsOverFileConfig = true;
+    }
     if (name == "osc") {
       options.fields.oscillator = IndexOf(kOscillators, *value);
       if (options.fields.oscillator < 0) {
@@ -152,6 +179,10 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
       options.fields.powerUpTimer = 1;
     } else if (name == "cp") {
       options.fields.codeProtection = 1;
+    } else if (name == "code-only") {
+      options.job.wholeFile = false;
+    } else if (name == "all-words") {
+      options.job.onlyUsedWords = false;
     } else if (name == "quiet") {
       options.quiet = true;
     } else if (name == "help") {
@@ -166,25 +197,34 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
   if (options.help || options.version) {
     return {options, ""};
   }
-  if (!operands.empty() && operands[0] == "off") {
-    if (operands.size() != 1) {
-      return fail("off takes no file");
-    }
-    options.linesOff = true;
-  } else if (operands.size() != 2) {
+  if (operands.empty()) {
+    return fail("expected an operation");
+  }
+  const std::string& operation = operands[0];
+  const bool withoutFile = operation == "off" || operation == "info";
+  if (withoutFile && operands.size() != 1) {
+    return fail(operation + " takes no file");
+  }
+  if (!withoutFile && operands.size() != 2) {
     return fail("expected an operation and a file");
   }
   if (!options.traceFile.empty() && !IsSimulatedPort(options.port)) {
     return fail("--trace works with --port sim or sim:CHIPFILE only");
   }
-  if (options.linesOff) {
-    return {options, ""};
+  if (operation == "off") {
+    options.operation = CliOperation::Off;
+  } else if (operation == "info") {
+    options.operation = CliOperation::Info;
+  } else if (operation == "read") {
+    options.operation = CliOperation::Read;
+    options.fields.fileName = operands[1];
+  } else {
+    options.fields.mode = IndexOf(kOperations, operation);
+    if (options.fields.mode < 0) {
+      return fail("unknown operation '" + operation + "' (use " + kOperationNames + ")");
+    }
+    options.fields.fileName = operands[1];
   }
-  options.fields.mode = IndexOf(kOperations, operands[0]);
-  if (options.fields.mode < 0) {
-    return fail("unknown operation '" + operands[0] + "' (use program, verify, erase or off)");
-  }
-  options.fields.fileName = operands[1];
   return {options, ""};
 }
 

@@ -9,13 +9,18 @@
 
 namespace vestra {
 
+// What vestra-cli does: one of the dialog's three jobs (its `mode` in the
+// fields), reading the chip into a file, a look at the chip, or switching the
+// adapter's lines off.
+enum class CliOperation { Job, Read, Info, Off };
+
 // What the command line asked for.
 struct CliOptions {
   DialogFields fields;  // settings as the dialog would hold them, mode included
   JobOptions job;       // the chip and the extensions
+  CliOperation operation = CliOperation::Job;
   std::string port;
   std::string traceFile;
-  bool linesOff = false;  // the "off" operation: idle lines, no job
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/chip_info.h"
 #include "cli/cli_controls.h"
 #include "cli/cli_options.h"
 #include "cli/terminal_operator.h"
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     }
     port.Simulator()->SetTrace(&trace);
   }
-  if (options.linesOff) {
+  if (options.operation == CliOperation::Off) {
     return SwitchLinesOff(port, clock, options.quiet);
   }
 
@@ -106,7 +107,25 @@ int main(int argc, char** argv) {
   ProgrammerState state;
   std::int32_t cancelFlag = 0;
   ProgrammingJob job(controls, person, port.Connector(), clock, state, cancelFlag);
-  const JobOutcome outcome = job.Run();
+  JobOutcome outcome = JobOutcome::Completed;
+  switch (options.operation) {
+    case CliOperation::Read:
+      outcome = job.RunRead(options.fields.fileName);
+      break;
+    case CliOperation::Info:
+      outcome = job.RunRead("");
+      if (outcome == JobOutcome::Completed) {
+        std::fputs(ChipInfoText(job.LastRead(), *options.job.chip).c_str(), stdout);
+      }
+      break;
+    default:
+      outcome = job.Run();
+      break;
+  }
+  // What the person should know although nothing failed, even when quiet.
+  for (const std::string& note : job.Summary().notes) {
+    std::fprintf(stderr, "note: %s\n", note.c_str());
+  }
 
   if (outcome == JobOutcome::Cancelled) {
     std::fputs("Cancelled.\n", stderr);
@@ -125,7 +144,8 @@ int main(int argc, char** argv) {
 
   switch (outcome) {
     case JobOutcome::Completed:
-      if (!options.quiet) {
+      // info's report is its output already.
+      if (!options.quiet && options.operation != CliOperation::Info) {
         std::fprintf(stderr, "%s\n", SummaryLine(job.Summary()).c_str());
       }
       // The chip is right, but the next run would not find it so.

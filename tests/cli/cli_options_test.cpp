@@ -25,6 +25,45 @@ TEST(CliOptionsTest, DefaultsAreXtInh8mAndTheFirstPort) {
   EXPECT_STREQ(options.job.chip->commandName, "16f84");
 }
 
+TEST(CliOptionsTest, ModernDefaultsAndTheSwitchesToTheDialogsJob) {
+  const auto modern = Parsed({"program", "a.hex"});
+  EXPECT_TRUE(modern.job.wholeFile);
+  EXPECT_TRUE(modern.job.onlyUsedWords);
+  EXPECT_FALSE(modern.job.settingsOverFileConfig);
+  const auto dialogs = Parsed({"--code-only", "--all-words", "program", "a.hex"});
+  EXPECT_FALSE(dialogs.job.wholeFile);
+  EXPECT_FALSE(dialogs.job.onlyUsedWords);
+  for (const char* setting : {"--osc=hs", "--wdt", "--pwrt", "--cp"}) {
+    EXPECT_TRUE(Parsed({setting, "program", "a.hex"}).job.settingsOverFileConfig) << setting;
+  }
+}
+
+TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    CliOperation operation;
+    std::int32_t mode;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"program", "a.hex"}, CliOperation::Job, 0, "a.hex"},
+      {{"erase", "a.hex"}, CliOperation::Job, 2, "a.hex"},
+      {{"read", "out.hex"}, CliOperation::Read, -1, "out.hex"},
+      {{"info"}, CliOperation::Info, -1, ""},
+      {{"off"}, CliOperation::Off, -1, ""},
+  };
+  for (const Case& c : cases) {
+    const auto options = Parsed(c.arguments);
+    EXPECT_EQ(options.operation, c.operation) << c.arguments[0];
+    EXPECT_EQ(options.fields.mode, c.mode) << c.arguments[0];
+    EXPECT_EQ(options.fields.fileName, c.file) << c.arguments[0];
+  }
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"info", "a.hex"}, {"read"}, {"off", "x"}}) {
+    EXPECT_FALSE(ParseCliOptions(bad).options) << bad[0];
+  }
+}
+
 TEST(CliOptionsTest, ChipByItsNames) {
   for (const auto& [given, chip] :
        {std::pair{"16f84", "16f84"}, {"16f84a", "16f84"}, {"16f83", "16f83"}, {"16c84", "16c84"}}) {

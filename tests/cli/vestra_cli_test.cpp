@@ -319,6 +319,44 @@ TEST(VestraCliTest, ChipFileCarriesTheSimulatedChipFromOneRunToTheNext) {
       << "no temporary file left beside it";
 }
 
+TEST(VestraCliTest, WholeFileByDefaultReadBackAndInfo) {
+  const TestFolder folder;
+  const std::string port = "--port=sim:" + (folder / "chip.txt");
+  const std::string whole = Fixture("whole_chip_inhx32.hex");
+
+  // The dialog's reading refuses the ID record, and says what takes it.
+  const auto refused = RunCli({port, "--quiet", "--code-only", "program", whole});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, StartsWith("Impossible address in file\nat line 5: "));
+  EXPECT_THAT(refused.err, HasSubstr("without --code-only"));
+
+  const auto programmed = RunCli({port, "program", whole});
+  EXPECT_EQ(programmed.status, 0) << programmed.err;
+  EXPECT_THAT(LastLine(programmed.err), HasSubstr("4 ID locations, 3 EEPROM bytes, configuration "
+                                                  "word 0x3FF1"));
+  EXPECT_EQ(RunCli({port, "--quiet", "verify", whole}).status, 0);
+
+  const auto info = RunCli({port, "info"});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_THAT(info.out, HasSubstr("device ID: 0x0562 (revision 2)\n"));
+  EXPECT_THAT(info.out, HasSubstr("configuration word: 0x3FF1 (XT oscillator, watchdog off, "
+                                  "power-up timer on, code protection off)\n"));
+  EXPECT_THAT(info.out, HasSubstr("code protected: no\n"));
+  EXPECT_THAT(info.out,
+              HasSubstr("data EEPROM bytes set: 3 of 64: 0x00=0x5A 0x01=0xA5 0x02=0x12\n"));
+
+  const auto read = RunCli({port, "--quiet", "read", folder / "copy.hex"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_THAT(ReadAll(folder / "copy.hex"), HasSubstr(":02400E00F13F80\n"));
+  EXPECT_EQ(RunCli({port, "--quiet", "verify", folder / "copy.hex"}).status, 0);
+
+  // An option given for the configuration word wins, with a note.
+  const auto overridden = RunCli({port, "--quiet", "--wdt", "program", whole});
+  EXPECT_EQ(overridden.status, 0);
+  EXPECT_EQ(overridden.err,
+            "note: the file's configuration word 0x3FF1 was replaced by the settings' 0x3FFD\n");
+}
+
 TEST(VestraCliTest, ChipFileThatCannotBeUsedFailsTheRunAndSaysWhy) {
   const TestFolder folder;
   const std::string damaged = "model PIC16F84A\nconfig 3FF9 3FFF\n";
