@@ -16,6 +16,22 @@ const QString kAllFilesFilter = QStringLiteral("Все файлы (*.*)");
 const QString kAllFilesPattern = QStringLiteral("Все файлы (*)");
 constexpr int kAllFilesIndex = 1;
 
+void SetFilters(QFileDialog& dialog) {
+  dialog.setNameFilters({kHexFilesFilter, kAllFilesPattern});
+  if (auto* filterList = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+    filterList->setItemText(kAllFilesIndex, kAllFilesFilter);
+  }
+  dialog.selectNameFilter(kHexFilesFilter);
+}
+
+QString RunForOneFile(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted) {
+    return {};
+  }
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
 }  // namespace
 
 QStringList InputFileFilterTexts() {
@@ -26,21 +42,27 @@ void SetUpInputFileDialog(QFileDialog& dialog) {
   dialog.setWindowTitle(QStringLiteral("Open File"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters({kHexFilesFilter, kAllFilesPattern});
-  if (auto* filterList = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-    filterList->setItemText(kAllFilesIndex, kAllFilesFilter);
-  }
-  dialog.selectNameFilter(kHexFilesFilter);
+  SetFilters(dialog);
 }
 
 QString AskForInputFile(QWidget* owner) {
   QFileDialog dialog(owner);
   SetUpInputFileDialog(dialog);
-  if (dialog.exec() != QDialog::Accepted) {
-    return {};
-  }
-  const QStringList files = dialog.selectedFiles();
-  return files.isEmpty() ? QString() : files.first();
+  return RunForOneFile(dialog);
+}
+
+void SetUpOutputFileDialog(QFileDialog& dialog) {
+  dialog.setWindowTitle(QStringLiteral("Read Chip to File"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("hex"));
+  SetFilters(dialog);
+}
+
+QString AskForOutputFile(QWidget* owner) {
+  QFileDialog dialog(owner);
+  SetUpOutputFileDialog(dialog);
+  return RunForOneFile(dialog);
 }
 
 }  // namespace vestra

@@ -21,4 +21,10 @@ void SetUpInputFileDialog(QFileDialog& dialog);
 // an empty text when the person cancelled.
 QString AskForInputFile(QWidget* owner);
 
+// Sets `dialog` up to name the file a chip is read into: a Save dialog titled
+// "Read Chip to File" with the same two filters, asking before it replaces a
+// file, ".hex" added to a name without a suffix.
+void SetUpOutputFileDialog(QFileDialog& dialog);
+QString AskForOutputFile(QWidget* owner);
+
 }  // namespace vestra

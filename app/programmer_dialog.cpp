@@ -18,6 +18,7 @@
 #include <QSize>
 #include <QSocketNotifier>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "app/about_dialog.h"
@@ -25,6 +26,7 @@
 #include "app/file_name_edit.h"
 #include "app/input_file_dialog.h"
 #include "app/message_box.h"
+#include "job/config_word.h"
 #include "job/programming_job.h"
 #include "job/stop_signals.h"
 #include "progress/control_id.h"
@@ -339,7 +341,7 @@ void ProgrammerDialog::InitialiseWindow() {
     QAction* about = systemMenu->addAction(aboutText);
     connect(about, &QAction::triggered, this, [this] { SystemCommand(kAboutCommand); });
   }
-  AddChipEntries();
+  AddExtensionEntries();
 
   setWindowIcon(appIcon);
 
@@ -369,6 +371,14 @@ void ProgrammerDialog::reject() {
 }
 
 void ProgrammerDialog::RunJob() {
+  RunGuarded([this](ProgrammingJob& job) {
+    if (job.Run() == JobOutcome::Completed) {
+      ShowFileConfigWord(job.Summary());
+    }
+  });
+}
+
+void ProgrammerDialog::RunGuarded(const std::function<void(ProgrammingJob&)>& run) {
   if (jobRunning) {
     return;
   }
@@ -377,7 +387,7 @@ void ProgrammerDialog::RunJob() {
   const QPointer<QWidget> focusBefore = focusWidget();
   jobRunning = true;
   ProgrammingJob job(*this, person, context.ports, context.clock, context.state, cancelFlag);
-  job.Run();
+  run(job);
   jobRunning = false;
 
   const int signal = person.StopSignal();
@@ -388,6 +398,7 @@ void ProgrammerDialog::RunJob() {
   if (signal != 0) {
     PauseProcess(signal);
   }
+  ShowNotes(job.Summary());
   if (focusBefore != nullptr && focusBefore->isEnabled() && focusBefore->isVisible()) {
     activateWindow();
     focusBefore->setFocus(Qt::OtherFocusReason);
@@ -421,7 +432,17 @@ void ProgrammerDialog::ShowSystemMenu(const QPoint& globalPosition) {
   systemMenu->popup(globalPosition);
 }
 
-void ProgrammerDialog::AddChipEntries() {
+void ProgrammerDialog::AddExtensionEntries() {
+  systemMenu->addSeparator();
+  const auto addToggle = [this](const char* text, bool JobOptions::*option) {
+    QAction* entry = systemMenu->addAction(QString::fromUtf8(text));
+    entry->setCheckable(true);
+    entry->setChecked(options.*option);
+    connect(entry, &QAction::toggled, this, [this, option](bool on) { options.*option = on; });
+  };
+  addToggle(kWholeFileEntry, &JobOptions::wholeFile);
+  addToggle(kUsedWordsEntry, &JobOptions::onlyUsedWords);
+
   systemMenu->addSeparator();
   auto* chips = new QActionGroup(systemMenu);
   chips->setExclusive(true);
@@ -432,6 +453,47 @@ void ProgrammerDialog::AddChipEntries() {
     chips->addAction(entry);
     connect(entry, &QAction::triggered, this, [this, &chip] { options.chip = &chip; });
   }
+
+  systemMenu->addSeparator();
+  QAction* read = systemMenu->addAction(QString::fromUtf8(kReadChipEntry));
+  connect(read, &QAction::triggered, this, &ProgrammerDialog::ReadChipToFile);
+}
+
+std::string ProgrammerDialog::WholeFileRemedy() const {
+  return std::string("The context-menu entry \"") + kWholeFileEntry + "\" programs it.";
+}
+
+void ProgrammerDialog::ReadChipToFile() {
+  const QString path = AskForOutputFile(this);
+  if (path.isEmpty()) {
+    return;
+  }
+  RunGuarded([&](ProgrammingJob& job) { job.RunRead(path.toStdString()); });
+}
+
+void ProgrammerDialog::ShowNotes(const JobSummary& summary) {
+  if (summary.notes.empty()) {
+    return;
+  }
+  std::string text;
+  for (const std::string& note : summary.notes) {
+    text += (text.empty() ? "" : "\n") + note;
+  }
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  ShowMessageBox(this, QMessageBox::Warning, QString::fromStdString(text), QMessageBox::Ok);
+}
+
+void ProgrammerDialog::ShowFileConfigWord(const JobSummary& summary) {
+  if (!summary.fileConfigWord) {
+    return;
+  }
+  // The boxes show the word that went onto the chip, which came from the file.
+  const DialogFields shown = FieldsFromConfigWord(*summary.fileConfigWord, options.chip->config);
+  fields.oscillator = shown.oscillator;
+  fields.watchdogTimer = shown.watchdogTimer;
+  fields.powerUpTimer = shown.powerUpTimer;
+  fields.codeProtection = shown.codeProtection;
+  DoDataExchange(false);
 }
 
 void ProgrammerDialog::contextMenuEvent(QContextMenuEvent* event) {

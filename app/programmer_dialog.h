@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "job/dialog_fields.h"
 #include "job/input_file.h"
 #include "job/job_controls.h"
+#include "job/job_summary.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -25,6 +27,7 @@ class QSocketNotifier;
 namespace vestra {
 
 class FileNameEdit;
+class ProgrammingJob;
 
 // The application's main window, built from dialog template 102: the input
 // file, the oscillator, the three configuration boxes, the file layout, the
@@ -70,6 +73,12 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   static constexpr int kFileNameId = 1019;
   static constexpr int kBrowseId = 1020;
 
+  // Context-menu entries beside the About entry.
+  static constexpr const char* kWholeFileEntry =
+      "Use configuration, IDs and EEPROM data from the file";
+  static constexpr const char* kUsedWordsEntry = "Write only the words the file uses";
+  static constexpr const char* kReadChipEntry = "Read chip to file...";
+
   explicit ProgrammerDialog(ProgrammerContext& context, QWidget* parent = nullptr);
   ~ProgrammerDialog() override;
 
@@ -81,6 +90,7 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   // The chip and the extensions, chosen in the context menu; start-up sets
   // them from the stored settings and stores them again on the way out.
   JobOptions Options() const override { return options; }
+  std::string WholeFileRemedy() const override;
   void SetOptions(const JobOptions& chosen) { options = chosen; }
 
   // Copies the fields to the controls, or the controls to the fields. From
@@ -123,7 +133,13 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   void RunJob();
   void Browse();
   void ShowSystemMenu(const QPoint& globalPosition);
-  void AddChipEntries();
+  void AddExtensionEntries();
+  // Runs `run` on a job as GO does: one at a time, stop signals taken, the
+  // notes shown and the focus given back afterwards.
+  void RunGuarded(const std::function<void(ProgrammingJob&)>& run);
+  void ReadChipToFile();
+  void ShowNotes(const JobSummary& summary);
+  void ShowFileConfigWord(const JobSummary& summary);
   void RunAboutBox();
   void OnStopSignal();
   void EndByStopSignal(int signal);

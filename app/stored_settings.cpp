@@ -28,6 +28,12 @@ QString PowerUpTimerValue() {
 QString ChipValue() {
   return QStringLiteral("Chip");
 }
+QString WholeFileValue() {
+  return QStringLiteral("WholeFile");
+}
+QString UsedWordsValue() {
+  return QStringLiteral("UsedWordsOnly");
+}
 
 }  // namespace
 
@@ -60,11 +66,17 @@ JobOptions ReadStoredOptions(const SettingsStore& store) {
   if (const ChipDescription* stored = FindChip(chip)) {
     options.chip = stored;
   }
+  // The extensions stay off unless the person turned them on.
+  options.wholeFile = store.ReadInteger(WholeFileValue(), 0) == 1;
+  options.onlyUsedWords = store.ReadInteger(UsedWordsValue(), 0) == 1;
   return options;
 }
 
 bool WriteStoredOptions(const SettingsStore& store, const JobOptions& options) {
-  return store.WriteText(ChipValue(), QString::fromUtf8(options.chip->commandName));
+  bool stored = store.WriteText(ChipValue(), QString::fromUtf8(options.chip->commandName));
+  stored &= store.WriteInteger(WholeFileValue(), options.wholeFile ? 1 : 0);
+  stored &= store.WriteInteger(UsedWordsValue(), options.onlyUsedWords ? 1 : 0);
+  return stored;
 }
 
 }  // namespace vestra

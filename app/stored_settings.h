@@ -23,7 +23,8 @@ bool WriteStoredSettings(const SettingsStore& store, const DialogFields& fields)
 
 // The choices of the context menu, kept in the same section beside the
 // dialog's own values: "Chip" (text, the chip's command name; the default chip
-// when missing or unknown).
+// when missing or unknown), "WholeFile" and "UsedWordsOnly" (integers, 1 on,
+// anything else off).
 JobOptions ReadStoredOptions(const SettingsStore& store);
 bool WriteStoredOptions(const SettingsStore& store, const JobOptions& options);
 

@@ -134,7 +134,7 @@ QAction* MenuEntry(QWidget& dialog, const QString& text) {
   return nullptr;
 }
 
-TEST_F(ProgrammerAppTest, ChipChosenInTheMenuIsRememberedPerUser) {
+TEST_F(ProgrammerAppTest, ChipAndExtensionsChosenInTheMenuAreRememberedPerUser) {
   std::vector<std::string> firstShown, secondShown;
   Start({}, [&](QWidget& dialog) {
     firstShown = CheckedChips(dialog);
@@ -143,16 +143,22 @@ TEST_F(ProgrammerAppTest, ChipChosenInTheMenuIsRememberedPerUser) {
     EXPECT_EQ(f83->text(), f83->iconText()) << "the entry's text is its accessible name";
     f83->trigger();
     EXPECT_EQ(CheckedChips(dialog), std::vector<std::string>{"PIC16F83"}) << "one at a time";
+    MenuEntry(dialog, ProgrammerDialog::kWholeFileEntry)->trigger();
     Exit(dialog);
   });
   EXPECT_EQ(firstShown, std::vector<std::string>{"PIC16F84/84A"});
   EXPECT_EQ(Store().ReadText("Chip", "<none>"), QStringLiteral("16f83"));
+  EXPECT_EQ(Store().ReadInteger("WholeFile", -1), 1);
+  EXPECT_EQ(Store().ReadInteger("UsedWordsOnly", -1), 0);
 
+  bool wholeFileShown = false;
   Start({}, [&](QWidget& dialog) {
     secondShown = CheckedChips(dialog);
+    wholeFileShown = MenuEntry(dialog, ProgrammerDialog::kWholeFileEntry)->isChecked();
     Exit(dialog);
   });
   EXPECT_EQ(secondShown, std::vector<std::string>{"PIC16F83"});
+  EXPECT_TRUE(wholeFileShown);
 
   Store().WriteText("Chip", "16f877");
   Start({}, [&](QWidget& dialog) {

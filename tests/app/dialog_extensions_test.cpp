@@ -1,0 +1,117 @@
+// The context menu's extensions in the dialog: the whole file, and reading a
+// chip back to a file.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "app/input_file_dialog.h"
+#include "tests/app/dialog_bench.h"
+
+namespace vestra {
+namespace {
+
+using D = ProgrammerDialog;
+using testing::ClickControl;
+using testing::DialogBench;
+using testing::Fixture;
+using testing::ModalAnswer;
+
+QAction& Entry(ProgrammerDialog& dialog, const char* text) {
+  for (QAction* entry : dialog.SystemMenu().actions()) {
+    if (entry->text() == QString::fromUtf8(text)) {
+      return *entry;
+    }
+  }
+  ADD_FAILURE() << "no entry " << text;
+  static QAction none;
+  return none;
+}
+
+bool Checked(ProgrammerDialog& dialog, int id) {
+  return static_cast<QAbstractButton*>(testing::Control(dialog, id))->isChecked();
+}
+
+TEST(DialogExtensionsTest, EntriesAreOffByDefaultAndCheckable) {
+  DialogBench b;
+  b.Show();
+  for (const char* text : {D::kWholeFileEntry, D::kUsedWordsEntry}) {
+    QAction& entry = Entry(b.dialog, text);
+    EXPECT_TRUE(entry.isCheckable()) << text;
+    EXPECT_FALSE(entry.isChecked()) << text;
+  }
+  Entry(b.dialog, D::kWholeFileEntry).trigger();
+  EXPECT_TRUE(b.dialog.Options().wholeFile);
+  Entry(b.dialog, D::kWholeFileEntry).trigger();
+  EXPECT_FALSE(b.dialog.Options().wholeFile);
+}
+
+TEST(DialogExtensionsTest, WithoutTheWholeFileARefusedRecordSaysWhichEntryTakesIt) {
+  DialogBench b;
+  b.dialog.Fields().fileName = Fixture("whole_chip_inhx32.hex");
+  b.Show();
+  ModalAnswer ok([](QWidget& box) { static_cast<QMessageBox&>(box).accept(); });
+  b.RunJob();
+  EXPECT_EQ(ok.Text(), QStringLiteral("Impossible address in file"));
+  EXPECT_EQ(ok.InformativeText(),
+            QStringLiteral("at line 5: word address 0x2000; the last word is 0x03FF; it is an ID "
+                           "location\nThe context-menu entry \"Use configuration, IDs and EEPROM "
+                           "data from the file\" programs it."));
+}
+
+TEST(DialogExtensionsTest, WholeFileProgramsItAndTheBoxesShowTheFilesWord) {
+  DialogBench b;
+  b.dialog.Fields().fileName = Fixture("whole_chip_inhx32.hex");
+  b.Show();
+  Entry(b.dialog, D::kWholeFileEntry).trigger();
+  ASSERT_TRUE(Checked(b.dialog, D::kWatchdogId)) << "the bench starts with the watchdog on";
+  b.RunJob();
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FF1u);
+  EXPECT_EQ(b.adapter.Chip()->IdLocation(3), 4u);
+  EXPECT_EQ(b.adapter.Chip()->DataByte(1), 0xA5u);
+  // 0x3FF1: XT, watchdog off, power-up timer on, not protected.
+  EXPECT_TRUE(Checked(b.dialog, D::kXtId));
+  EXPECT_FALSE(Checked(b.dialog, D::kWatchdogId));
+  EXPECT_TRUE(Checked(b.dialog, D::kPowerUpId));
+  EXPECT_FALSE(Checked(b.dialog, D::kProtectionId));
+  EXPECT_EQ(b.dialog.Fields().watchdogTimer, 0) << "the fields follow, to be stored";
+}
+
+TEST(DialogExtensionsTest, ReadChipToFileAsksForANameAndWritesTheChip) {
+  DialogBench b;
+  b.Show();
+  b.RunJob();  // the fixture's program, XT with the watchdog
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("chip"));
+  ModalAnswer save([&](QWidget& modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(&modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    auto* filters = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(filters, nullptr);
+    EXPECT_EQ(filters->itemText(0), InputFileFilterTexts()[0]);
+    EXPECT_EQ(filters->itemText(1), InputFileFilterTexts()[1]);
+    dialog->setDirectory(folder.path());
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("chip");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Entry(b.dialog, D::kReadChipEntry).trigger();
+  EXPECT_TRUE(save.Answered());
+  std::ifstream in((path + ".hex").toStdString());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().substr(0, 11), ":1000000083") << "the program, from word 0";
+  EXPECT_NE(text.str().find(":02400E00FD3F74\n"), std::string::npos) << "0x3FFD at 0x2007";
+  EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
+}
+
+}  // namespace
+}  // namespace vestra
