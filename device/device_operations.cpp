@@ -161,7 +161,9 @@ EraseUsed DeviceOperations::ProgramUsedWords() {
     if (!isProtected) {
       BulkEraseProgramMemory();
     }
-    // Only this pass's words are written: the erase has blanked the others.
+    // Only the used words are written: the erase has blanked the others. The
+    // hints stay on, unlike after ERASE: every word read here was just
+    // written, so a chip that answers them all alike is telling something.
     RunWordLoop(
         kProgrammingStatus, kProgrammingVerifyFailed, Hints::Given,
         [this](std::size_t address) { return ProgramWordAt(address); }, Entry::AtAddressZero,

@@ -298,6 +298,16 @@ TEST(DeviceOperationsChipTest, ProgramUsedWordsLeavesExactlyTheImageWhateverTheC
   }
 }
 
+TEST(DeviceOperationsChipTest, ProgramUsedWordsOfAnImageWithNoWordsOnlyErases) {
+  Bench b(ChipFullOfOldCode(DefaultChip(), kConfigWord));
+  b.image.fill(kBlankWord);
+  EXPECT_EQ(b.RunUsedWords(), "");
+  EXPECT_THAT(b.person.log, ::testing::Contains("range 0 0"));
+  EXPECT_EQ(b.person.takes, 0);
+  EXPECT_EQ(b.Run(&DeviceOperations::VerifyDevice), "");
+  b.ExpectLeftIdle("no words");
+}
+
 TEST(DeviceOperationsChipTest, ProgramUsedWordsFailsAtABadWordAndVerifyCatchesAStuckBlankOne) {
   struct Case {
     const char* name;
