@@ -1,7 +1,11 @@
-// Runs a whole programming sequence (program, verify, configuration word)
-// through the simulated adapter on the real clock and prints what it cost:
-// port accesses per word, wall time against the waits the chip needs, and one
-// verify pass on its own. Prints figures; never fails on speed.
+// Runs programming sequences through the simulated adapter on the real clock
+// and prints what they cost. First a whole sequence (program, verify,
+// configuration word) of a hex file: port accesses per word, wall time against
+// the waits the chip needs, and one verify pass on its own. Then, for images
+// of 16, 148 and 1024 used words, the fast sequence (one erase, the used words,
+// verify) beside the every-word one (every word, verify). Prints figures and
+// the targets beside them; never fails on speed, only when a chip ends up
+// holding something other than the image.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -36,29 +40,204 @@ class CountingPort final : public Port {
   Port& inner_;
 };
 
-// Nobody watching: no window, no cancel.
+// Where a pass's bar stood against the port's access count: at its first and
+// last step, and when its window closed (after the pass left programming mode).
+struct StepMarks {
+  std::uint64_t steps = 0;
+  std::uint64_t firstStep = 0;
+  std::uint64_t lastStep = 0;
+  std::uint64_t closed = 0;
+};
+
+// Nobody watching: no window, no cancel. When given a port to count on, each
+// window notes its marks in `marks`, the last window's last.
 class Unattended final : public OperatorInterface {
   class NoWindow final : public ProgressWindow {
    public:
+    NoWindow(const CountingPort* port, StepMarks* marks) : port_(port), marks_(marks) {
+      if (marks_ != nullptr) {
+        *marks_ = {};
+      }
+    }
     bool Open() override { return true; }
     void SetStatusText(const std::string&) override {}
     void SetBarRange(std::int32_t, std::int32_t) override {}
     std::int32_t SetBarStep(std::int32_t) override { return 0; }
     int TakeCancelRequest() override { return 0; }
-    int StepProgress() override { return 0; }
-    void Close() override {}
+    int StepProgress() override {
+      if (marks_ != nullptr) {
+        if (marks_->steps++ == 0) {
+          marks_->firstStep = port_->accesses;
+        }
+        marks_->lastStep = port_->accesses;
+      }
+      return 0;
+    }
+    void Close() override {
+      if (marks_ != nullptr) {
+        marks_->closed = port_->accesses;
+      }
+    }
+
+   private:
+    const CountingPort* port_;
+    StepMarks* marks_;
   };
 
  public:
+  Unattended() = default;
+  Unattended(const CountingPort& port, StepMarks& marks) : port_(&port), marks_(&marks) {}
+
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override {
-    return std::make_unique<NoWindow>();
+    return std::make_unique<NoWindow>(port_, marks_);
   }
   bool AskYesNo(const std::string&) override { return false; }
   void ShowFailure(const std::string&, const std::string&) override {}
+
+ private:
+  const CountingPort* port_ = nullptr;
+  StepMarks* marks_ = nullptr;
 };
 
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
+}
+
+bool ChipHolds(SimulatedAdapter& adapter, const ProgramImage& image) {
+  for (std::size_t i = 0; i < kProgramWords; ++i) {
+    if (adapter.Chip()->ProgramWord(static_cast<std::uint32_t>(i)) != (image[i] & 0x3FFF)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The waits the chip is owed, in milliseconds.
+constexpr double kCycleMs = kProgrammingWaitMs;
+constexpr double kTransitionWaitMs = kTransitionMs;
+
+// A program of `used` words from address 0, as a linker lays code out.
+ProgramImage ImageOfUsedWords(std::size_t used) {
+  ProgramImage image;
+  image.fill(kBlankWord);
+  for (std::size_t i = 0; i < used; ++i) {
+    image[i] = static_cast<std::uint32_t>(0x2800 + i * 7) & 0x37FF;
+  }
+  return image;
+}
+
+struct SequenceFigures {
+  double wallSeconds = 0;
+  double mandatedSeconds = 0;
+  double accessesPerWrittenWord = 0;
+  double accessesPerSkippedWord = 0;  // 0 when no word was skipped
+  double accessesPerVerifiedWord = 0;
+  bool chipHoldsImage = false;
+};
+
+// Accesses per word between a pass's first and last step: the words in between
+// follow one another, with nothing skipped.
+double PerStep(const StepMarks& marks) {
+  return marks.steps < 2 ? 0.0
+                         : static_cast<double>(marks.lastStep - marks.firstStep) /
+                               static_cast<double>(marks.steps - 1);
+}
+
+enum class Sequence { Fast, EveryWord };
+
+// One programming pass and a verify pass on a chip full of older code.
+SequenceFigures RunSequence(const ProgramImage& image, std::size_t used, Sequence sequence) {
+  const bool fast = sequence == Sequence::Fast;
+  MonotonicClock clock;
+  SimulatedAdapterOptions options;
+  for (std::uint32_t address = 0; address < kProgramWords; ++address) {
+    options.chip.program[address] = 0x1000 | address;
+  }
+  options.chip.configWord = 0x3FF9;
+  SimulatedAdapter adapter(clock, options);
+  CountingPort port(adapter);
+  LineShadow shadow;
+  PortLines lines(port, clock, shadow);
+  StepMarks marks;
+  Unattended person(port, marks);
+  std::int32_t cancelFlag = 0;
+  DeviceOperations operations(lines, person, DefaultChip(), image, 0x3FF9, cancelFlag);
+  lines.WriteLines(0, kLinesIdle);
+
+  SequenceFigures figures;
+  const auto start = std::chrono::steady_clock::now();
+  if (fast) {
+    operations.ProgramUsedWords();
+  } else {
+    operations.ProgramDevice();
+  }
+  const StepMarks programMarks = marks;
+  operations.VerifyDevice();
+  figures.wallSeconds = Seconds(std::chrono::steady_clock::now() - start);
+  figures.accessesPerWrittenWord = PerStep(programMarks);
+  figures.accessesPerVerifiedWord = PerStep(marks);
+  if (fast && used < kProgramWords) {
+    // After the last written word: the blank words stepped over, then the two
+    // writes that leave programming mode.
+    figures.accessesPerSkippedWord =
+        static_cast<double>(programMarks.closed - programMarks.lastStep - 2) /
+        static_cast<double>(kProgramWords - used);
+  }
+  // Fast: enter, enter again at address 0, leave, each 10 ms, the bulk erase
+  // and every used word one 12 ms cycle each. Every word: enter, leave and 1024
+  // cycles. Verify: enter and leave.
+  const double programMs = fast ? 3 * kTransitionWaitMs + (1 + static_cast<double>(used)) * kCycleMs
+                                : 2 * kTransitionWaitMs + kProgramWords * kCycleMs;
+  figures.mandatedSeconds = (programMs + 2 * kTransitionWaitMs) / 1000.0;
+  figures.chipHoldsImage = ChipHolds(adapter, image);
+  return figures;
+}
+
+// The fast sequence beside the every-word one for a few sizes of program.
+bool CompareFastWithEveryWord() {
+  bool allHeld = true;
+  std::printf("\nfast (erase once, used words, verify) against every word (all words, verify)\n");
+  std::printf(
+      "       ----------- fast -----------  -------- every word --------  every/  "
+      "port accesses per word\n");
+  std::printf("%5s  %8s %8s %8s  %8s %8s %8s  %6s  %7s %7s %7s\n", "used", "wall s", "waits s",
+              "x waits", "wall s", "waits s", "x waits", "fast", "written", "skipped", "verify");
+  double wall148 = 0;
+  double waits148 = 0;
+  double wall16 = 0;
+  for (const std::size_t used : {std::size_t{16}, std::size_t{148}, kProgramWords}) {
+    const ProgramImage image = ImageOfUsedWords(used);
+    const SequenceFigures fast = RunSequence(image, used, Sequence::Fast);
+    const SequenceFigures every = RunSequence(image, used, Sequence::EveryWord);
+    allHeld = allHeld && fast.chipHoldsImage && every.chipHoldsImage;
+    char skipped[16] = "-";
+    if (used < kProgramWords) {
+      std::snprintf(skipped, sizeof skipped, "%.2f", fast.accessesPerSkippedWord);
+    }
+    std::printf("%5zu  %8.3f %8.3f %8.3f  %8.3f %8.3f %8.3f  %6.2f  %7.2f %7s %7.2f%s\n", used,
+                fast.wallSeconds, fast.mandatedSeconds, fast.wallSeconds / fast.mandatedSeconds,
+                every.wallSeconds, every.mandatedSeconds, every.wallSeconds / every.mandatedSeconds,
+                every.wallSeconds / fast.wallSeconds, fast.accessesPerWrittenWord, skipped,
+                fast.accessesPerVerifiedWord,
+                fast.chipHoldsImage && every.chipHoldsImage ? "" : "  CHIP DIFFERS");
+    if (every.accessesPerWrittenWord != fast.accessesPerWrittenWord ||
+        every.accessesPerVerifiedWord != fast.accessesPerVerifiedWord) {
+      std::printf("       every word: %.2f per written word, %.2f per verified word\n",
+                  every.accessesPerWrittenWord, every.accessesPerVerifiedWord);
+    }
+    if (used == 148) {
+      wall148 = fast.wallSeconds;
+      waits148 = fast.mandatedSeconds;
+    } else if (used == 16) {
+      wall16 = fast.wallSeconds;
+    }
+  }
+  std::printf("port accesses: written word expected 176, word stepped over 20, verified word 88\n");
+  std::printf("target: 148 used words within 1.05 x the fast waits: %.3f x  %s\n",
+              wall148 / waits148, wall148 <= 1.05 * waits148 ? "met" : "MISSED");
+  std::printf("target: 16 used words under 0.5 s: %.3f s  %s\n", wall16,
+              wall16 < 0.5 ? "met" : "MISSED");
+  return allHeld;
 }
 
 }  // namespace
@@ -117,11 +296,7 @@ int main(int argc, char** argv) {
   operations.VerifyDevice();
   const double verifyWall = Seconds(std::chrono::steady_clock::now() - verifyStart);
 
-  bool chipMatches = true;
-  for (std::size_t i = 0; i < kProgramWords; ++i) {
-    chipMatches = chipMatches &&
-                  adapter.Chip()->ProgramWord(static_cast<std::uint32_t>(i)) == (image[i] & 0x3FFF);
-  }
+  const bool chipMatches = ChipHolds(adapter, image);
 
   std::printf("image                          %s\n", hexPath.c_str());
   std::printf("port accesses per programmed word  %.2f (expected 176)\n", perProgrammed);
@@ -134,5 +309,7 @@ int main(int argc, char** argv) {
   std::printf("one verify pass                    %.1f ms\n", verifyWall * 1000);
   std::printf("chip holds the image               %s\n", chipMatches ? "yes" : "NO");
   std::printf("configuration word                 0x%04X\n", adapter.Chip()->ConfigWord());
-  return chipMatches ? 0 : 1;
+
+  const bool comparedHeld = CompareFastWithEveryWord();
+  return chipMatches && comparedHeld ? 0 : 1;
 }

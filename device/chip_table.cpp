@@ -34,6 +34,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kAliases 
 
 }  // namespace
 
+bool IsCodeProtected(std::uint32_t word, const ConfigLayout& layout) {
+  return (word & layout.codeProtectionBits) != layout.codeProtectionBits;
+}
+
 std::span<const ChipDescription> ChipTable() {
   return kChips;
 }

@@ -23,6 +23,10 @@ struct ConfigLayout {
   std::uint32_t implementedBits = 0x3FFF;
 };
 
+// True when the chip takes this word as protecting its program memory: any
+// protection bit cleared.
+bool IsCodeProtected(std::uint32_t word, const ConfigLayout& layout);
+
 // One member of the family: everything the passes need to know about it.
 struct ChipDescription {
   const char* name;         // as the dialog's menu shows it

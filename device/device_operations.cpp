@@ -40,21 +40,35 @@ void DeviceOperations::InProgrammingMode(const std::function<void()>& body) {
 }
 
 void DeviceOperations::RunWordLoop(const char* status, const char* failure, Hints hints,
-                                   const WordStep& step) {
+                                   const WordStep& step, Entry entry, const WordFilter& takesPart) {
+  std::size_t words = chip_.programWords;
+  if (takesPart) {
+    std::size_t taking = 0;
+    for (std::size_t address = 0; address < chip_.programWords; ++address) {
+      taking += takesPart(address) ? 1 : 0;
+    }
+    words = taking;
+  }
   // The window is destroyed on every way out of this function; on a failure
   // that happens as the exception leaves, after the chip has left programming mode.
   const auto window = person_.CreateProgressWindow();
   window->Open();
   window->SetStatusText(status);
-  window->SetBarRange(kBarLower, static_cast<std::int32_t>(chip_.programWords));
+  window->SetBarRange(kBarLower, static_cast<std::int32_t>(words));
   window->SetBarStep(kBarStep);
 
   bool failed = false;
   std::string detail;
   InProgrammingMode([&] {
-    lines_.EnterProgrammingMode();
+    if (entry == Entry::Enters) {
+      lines_.EnterProgrammingMode();
+    }
     ReadHistory history;
     for (std::size_t address = 0; address < chip_.programWords; ++address) {
+      if (takesPart && !takesPart(address)) {
+        serial_.SendCommand(Command::IncrementAddress);
+        continue;
+      }
       if (window->TakeCancelRequest() != 0 && person_.AskYesNo(kCancelQuestion)) {
         cancelFlag_ = 1;
         return;
@@ -81,17 +95,81 @@ void DeviceOperations::RunWordLoop(const char* status, const char* failure, Hint
   window->Close();
 }
 
+DeviceOperations::WordRead DeviceOperations::ProgramWordAt(std::size_t address) {
+  const std::uint32_t wanted = image_[address];
+  SendWithWord(Command::LoadData, wanted);
+  serial_.SendCommand(Command::BeginProgramming);
+  lines_.WaitMs(kProgrammingWaitMs);
+  // The whole image word is compared: a word above 14 bits cannot be
+  // programmed and must fail here rather than pass truncated.
+  return WordRead{wanted, ReadWord()};
+}
+
+std::uint32_t DeviceOperations::ReadConfigWord() {
+  // Load configuration only moves the address here: its data word stays in the
+  // latch, as nothing begins a programming cycle.
+  SendWithWord(Command::LoadConfiguration, kBlankWord);
+  for (int i = 0; i < kStepsToConfigWord; ++i) {
+    serial_.SendCommand(Command::IncrementAddress);
+  }
+  return ReadWord();
+}
+
+void DeviceOperations::EraseWholeChip() {
+  // The code-protection disable sequence: it erases program memory, the
+  // configuration word, the ID locations and the data EEPROM whether or not
+  // the chip was protected, which makes it the one erase that always works.
+  SendWithWord(Command::LoadConfiguration, kEraseLoadWord);
+  for (int i = 0; i < kStepsToConfigWord; ++i) {
+    serial_.SendCommand(Command::IncrementAddress);
+  }
+  serial_.SendCommand(Command::EraseSetup1);
+  serial_.SendCommand(Command::EraseSetup2);
+  serial_.SendCommand(Command::BeginProgramming);
+  lines_.WaitMs(kProgrammingWaitMs);
+  serial_.SendCommand(Command::EraseSetup1);
+  serial_.SendCommand(Command::EraseSetup2);
+}
+
+void DeviceOperations::BulkEraseProgramMemory() {
+  SendWithWord(Command::LoadData, kBlankWord);
+  serial_.SendCommand(Command::BulkEraseProgramMemory);
+  serial_.SendCommand(Command::BeginProgramming);
+  lines_.WaitMs(kProgrammingWaitMs);
+}
+
 void DeviceOperations::ProgramDevice() {
   RunWordLoop(kProgrammingStatus, kProgrammingVerifyFailed, Hints::Given,
-              [this](std::size_t address) {
-                const std::uint32_t wanted = image_[address];
-                SendWithWord(Command::LoadData, wanted);
-                serial_.SendCommand(Command::BeginProgramming);
-                lines_.WaitMs(kProgrammingWaitMs);
-                // The whole image word is compared: a word above 14 bits cannot
-                // be programmed and must fail here rather than pass truncated.
-                return WordRead{wanted, ReadWord()};
-              });
+              [this](std::size_t address) { return ProgramWordAt(address); });
+}
+
+EraseUsed DeviceOperations::ProgramUsedWords() {
+  EraseUsed erase = EraseUsed::ProgramMemory;
+  InProgrammingMode([&] {
+    lines_.EnterProgrammingMode();
+    const bool isProtected = IsCodeProtected(ReadConfigWord(), chip_.config);
+    if (isProtected) {
+      erase = EraseUsed::WholeChip;
+      EraseWholeChip();
+    }
+    // Entering again without leaving first drops the programming voltage for
+    // the transition, and the chip starts over at address 0: the only way back
+    // from configuration memory. The bulk erase waits until then: on the 'A'
+    // part, a bulk erase given with the address in configuration memory clears
+    // the ID locations as well.
+    lines_.EnterProgrammingMode();
+    if (!isProtected) {
+      BulkEraseProgramMemory();
+    }
+    // Only the used words are written: the erase has blanked the others. The
+    // hints stay on, unlike after ERASE: every word read here was just
+    // written, so a chip that answers them all alike is telling something.
+    RunWordLoop(
+        kProgrammingStatus, kProgrammingVerifyFailed, Hints::Given,
+        [this](std::size_t address) { return ProgramWordAt(address); }, Entry::AtAddressZero,
+        [this](std::size_t address) { return image_[address] != kBlankWord; });
+  });
+  return erase;
 }
 
 void DeviceOperations::VerifyDevice() {
@@ -103,19 +181,7 @@ void DeviceOperations::VerifyDevice() {
 void DeviceOperations::EraseDevice() {
   InProgrammingMode([&] {
     lines_.EnterProgrammingMode();
-    // The code-protection disable sequence: it erases program memory, the
-    // configuration word and the ID locations whether or not the chip was
-    // protected, which makes it the one erase that always works.
-    SendWithWord(Command::LoadConfiguration, kEraseLoadWord);
-    for (int i = 0; i < kStepsToConfigWord; ++i) {
-      serial_.SendCommand(Command::IncrementAddress);
-    }
-    serial_.SendCommand(Command::EraseSetup1);
-    serial_.SendCommand(Command::EraseSetup2);
-    serial_.SendCommand(Command::BeginProgramming);
-    lines_.WaitMs(kProgrammingWaitMs);
-    serial_.SendCommand(Command::EraseSetup1);
-    serial_.SendCommand(Command::EraseSetup2);
+    EraseWholeChip();
     // The blank check enters programming mode again without leaving it first:
     // the programming voltage drops for the transition and the chip starts
     // over at address 0. Until it has entered, the chip is still in

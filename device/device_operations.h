@@ -31,6 +31,16 @@ inline constexpr std::int32_t kProgrammingWaitMs = 12;
 // Load configuration puts the address at 0x2000; the configuration word is at 0x2007.
 inline constexpr int kStepsToConfigWord = 7;
 
+// Which erase ProgramUsedWords ran before writing.
+enum class EraseUsed {
+  // The bulk erase of program memory: data EEPROM, ID locations and
+  // configuration word stay as they were.
+  ProgramMemory,
+  // The chip erase sequence, the only way past code protection: it clears the
+  // data EEPROM, the ID locations and the configuration word as well.
+  WholeChip,
+};
+
 // The passes a job runs on the chip. Each enters programming mode itself and
 // leaves it on every way out (end, confirmed cancel, failure, or an error from
 // the port) before it returns or throws, so the programming voltage is never
@@ -51,6 +61,12 @@ class DeviceOperations {
 
   // Writes every word with an immediate read-back.
   void ProgramDevice();
+  // Erases program memory once, then writes only the words that are not blank
+  // in the image, each with the same read-back as ProgramDevice; blank words are
+  // left to the erase. A chip protected by its own configuration word needs the
+  // chip erase instead of the bulk erase; the result says which one ran (also
+  // after a confirmed cancel, which can only come after the erase).
+  EraseUsed ProgramUsedWords();
   // Compares every word of the chip with the image.
   void VerifyDevice();
   // The chip's erase sequence, then a blank check of every word.
@@ -79,13 +95,27 @@ class DeviceOperations {
     std::uint32_t read;
   };
   using WordStep = std::function<WordRead(std::size_t address)>;
+  // Whether the pass takes part at this word; the others cost one increment.
+  using WordFilter = std::function<bool(std::size_t address)>;
+  // Whether a pass enters programming mode itself, or starts where its caller
+  // has already brought the chip back to address 0.
+  enum class Entry { Enters, AtAddressZero };
   // Whether a mismatch's detail may tell what the words read so far suggest
   // (protection, no chip); after an erase those guesses would mislead.
   enum class Hints { Given, Withheld };
-  // The shared pass over all words with progress and Cancel; throws `failure`
+  // The shared pass over the words with progress and Cancel; throws `failure`
   // at the first word that reads other than expected, with the address, both
-  // words and, where `hints` allows, what the words read so far suggest.
-  void RunWordLoop(const char* status, const char* failure, Hints hints, const WordStep& step);
+  // words and, where `hints` allows, what the words read so far suggest. The
+  // bar counts the words `takesPart` accepts (all when it is empty).
+  void RunWordLoop(const char* status, const char* failure, Hints hints, const WordStep& step,
+                   Entry entry = Entry::Enters, const WordFilter& takesPart = {});
+  // Loads the word, programs it with its full cycle and reads it back.
+  WordRead ProgramWordAt(std::size_t address);
+  // Leaves the address at the configuration word.
+  std::uint32_t ReadConfigWord();
+  // The code-protection disable sequence.
+  void EraseWholeChip();
+  void BulkEraseProgramMemory();
   // Runs `body`, which enters programming mode; if anything escapes it, the
   // chip is taken out of programming mode before the error goes on.
   void InProgrammingMode(const std::function<void()>& body);

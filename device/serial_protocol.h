@@ -17,6 +17,7 @@ enum class Command : std::uint8_t {
   IncrementAddress = 0x06,
   EraseSetup2 = 0x07,
   BeginProgramming = 0x08,
+  BulkEraseProgramMemory = 0x09,
 };
 
 // Gaps the frames ask for between line changes (see PortLines::Pause).

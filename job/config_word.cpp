@@ -34,10 +34,6 @@ DialogFields FieldsFromConfigWord(std::uint32_t word, const ConfigLayout& layout
   return fields;
 }
 
-bool IsCodeProtected(std::uint32_t word, const ConfigLayout& layout) {
-  return (word & layout.codeProtectionBits) != layout.codeProtectionBits;
-}
-
 InputFormat InputFormatFromFields(const DialogFields& fields) {
   return fields.formatChoice == kFormatInh16m ? InputFormat::Inh16m : InputFormat::Inh8m;
 }

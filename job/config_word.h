@@ -19,9 +19,8 @@ std::uint32_t ConfigWordFromFields(const DialogFields& fields, const ConfigLayou
 // Only those four fields are set.
 DialogFields FieldsFromConfigWord(std::uint32_t word, const ConfigLayout& layout);
 
-// True when the chip takes this word as protecting its program memory: any
-// protection bit cleared.
-bool IsCodeProtected(std::uint32_t word, const ConfigLayout& layout);
+// IsCodeProtected(word, layout) lives in device/chip_table.h, included above,
+// because the programming passes read the chip's own word with it too.
 
 // INH16M only when its button is checked; INH8M otherwise, also when none is.
 InputFormat InputFormatFromFields(const DialogFields& fields);

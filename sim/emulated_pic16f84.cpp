@@ -168,6 +168,7 @@ void EmulatedPic16F84::Enter() {
   bitCount_ = 0;
   shift_ = 0;
   eraseStep_ = 0;
+  bulkEraseArmed_.reset();
 }
 
 void EmulatedPic16F84::Leave() {
@@ -178,6 +179,7 @@ void EmulatedPic16F84::Leave() {
   drive_ = PicDataDrive::Released;
   releaseOnRise_ = false;
   eraseStep_ = 0;
+  bulkEraseArmed_.reset();
 }
 
 void EmulatedPic16F84::RisingEdge() {
@@ -282,16 +284,20 @@ void EmulatedPic16F84::ExecuteCommand(std::uint8_t code) {
       }
       break;
     case kBeginEraseProgram:
-      StartCycle(step == 2 ? CycleKind::ChipErase : CycleKind::EraseProgram);
+      StartCycle(step == 2 ? CycleKind::ChipErase
+                           : bulkEraseArmed_.value_or(CycleKind::EraseProgram));
+      bulkEraseArmed_.reset();
       break;
     case kBeginProgramOnly:
       StartCycle(CycleKind::ProgramOnly);
       break;
     case kBulkEraseProgram:
-      StartCycle(CycleKind::BulkErase);
+      bulkEraseArmed_ = CycleKind::BulkErase;
+      Note("bulk erase of program memory armed");
       break;
     case kBulkEraseData:
-      StartCycle(CycleKind::BulkEraseData);
+      bulkEraseArmed_ = CycleKind::BulkEraseData;
+      Note("bulk erase of data memory armed");
       break;
     default:
       break;

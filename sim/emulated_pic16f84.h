@@ -95,6 +95,9 @@ struct PicOptions {
 //   erases nothing. Other line changes do not disturb a cycle.
 // - Begin programming writes to the memory of the last load command (program or
 //   configuration memory after 0x00/0x02, data memory after 0x03).
+// - A bulk erase command (0x09 program memory, 0x0B data memory) erases nothing
+//   by itself: it makes the next begin erase/programming (0x08) the bulk erase,
+//   whatever commands come between. Leaving programming mode forgets it.
 // - Programming only (0x18) can clear bits but not set them.
 // - While code protected, program memory reads 0x0000 and ignores writes and the configuration
 //   word can only lose bits: only the erase sequence lifts the protection. The
@@ -199,6 +202,9 @@ class EmulatedPic16F84 {
   // 0x01 at 0x2007, 2 after 0x01 then 0x07; a begin erase/programming at step 2
   // erases the chip. The two commands after the cycle only close the sequence.
   int eraseStep_ = 0;
+  // A bulk erase command only arms: the next begin erase/programming runs it
+  // in place of its word cycle.
+  std::optional<CycleKind> bulkEraseArmed_;
   std::uint64_t wordsServed_ = 0;
 
   bool narrate_ = false;

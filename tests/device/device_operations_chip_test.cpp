@@ -3,12 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "device/device_operations.h"
 #include "device/failure_message.h"
+#include "device/mismatch_detail.h"
 #include "hexfile/file_source.h"
 #include "hexfile/hex_reader.h"
 #include "hexfile/text_source.h"
+#include "sim/pic_model.h"
 #include "sim/simulated_adapter.h"
+#include "tests/support/digest_port.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_operator.h"
@@ -41,13 +47,23 @@ struct Bench {
       : adapter(view, std::move(options)), image(FixtureImage()) {}
 
   DeviceOperations Operations() {
-    return DeviceOperations(lines, person, DefaultChip(), image, configWord, cancelFlag);
+    return DeviceOperations(lines, person, *chip, image, configWord, cancelFlag);
   }
   // Runs one pass; returns its failure text or "".
   std::string Run(void (DeviceOperations::*pass)()) {
     auto ops = Operations();
     try {
       (ops.*pass)();
+    } catch (const FailureMessage& failure) {
+      return failure.what();
+    }
+    return "";
+  }
+  // Runs ProgramUsedWords; returns its failure text or "", and keeps the erase it chose.
+  std::string RunUsedWords() {
+    auto ops = Operations();
+    try {
+      erase = ops.ProgramUsedWords();
     } catch (const FailureMessage& failure) {
       return failure.what();
     }
@@ -69,6 +85,8 @@ struct Bench {
   ProgramImage image;
   std::uint32_t configWord = kConfigWord;
   std::int32_t cancelFlag = 0;
+  const ChipDescription* chip = &DefaultChip();
+  std::optional<EraseUsed> erase;
 };
 
 void ExpectChipHolds(Bench& b, const ProgramImage& image) {
@@ -193,6 +211,181 @@ TEST(DeviceOperationsChipTest, CancelConfirmedMidProgrammingKeepsTheWordsWritten
   b.Run(&DeviceOperations::ProgramDevice);
   EXPECT_EQ(b.adapter.Chip()->ProgramWord(9), b.image[9]);
   EXPECT_EQ(b.adapter.Chip()->ProgramWord(10), kBlankWord);
+}
+
+// Fast programming: one erase, then only the words the image uses.
+
+// A few used words spread over the chip, among them both ends of the 'F83 (0
+// and 511) and words past its end (700, and 1023, which it would take for 511).
+ProgramImage SparseImage() {
+  ProgramImage image;
+  image.fill(kBlankWord);
+  for (const std::uint32_t address : {0u, 1u, 2u, 3u, 4u, 100u, 101u, 511u, 700u, 1023u}) {
+    image[address] = 0x2800 | address;
+  }
+  image[1023] = 0x0123;
+  return image;
+}
+
+std::int32_t UsedWordsWithin(const ProgramImage& image, std::size_t words) {
+  return static_cast<std::int32_t>(
+      std::count_if(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(words),
+                    [](std::uint32_t word) { return word != kBlankWord; }));
+}
+
+// A chip that already holds a whole program of other words, IDs and EEPROM bytes.
+SimulatedAdapterOptions ChipFullOfOldCode(const ChipDescription& chip, std::uint32_t configWord) {
+  SimulatedAdapterOptions options;
+  options.chip.model = *PicModelForChipName(chip.commandName);
+  for (std::uint32_t address = 0; address < kProgramWords; ++address) {
+    options.chip.program[address] = 0x1000 | address;
+  }
+  options.chip.idLocations = {0x0001, 0x0002, 0x0003, 0x0004};
+  options.chip.configWord = configWord;
+  for (std::size_t i = 0; i < options.chip.dataMemory.size(); ++i) {
+    options.chip.dataMemory[i] = static_cast<std::uint8_t>(0xA0 + i);
+  }
+  return options;
+}
+
+TEST(DeviceOperationsChipTest, ProgramUsedWordsLeavesExactlyTheImageWhateverTheChipHeld) {
+  struct Case {
+    const char* chip;
+    std::uint32_t oldConfig;
+    EraseUsed erase;
+  };
+  const Case cases[] = {
+      {"16f84", 0x3FF9, EraseUsed::ProgramMemory},
+      {"16f83", 0x3FF9, EraseUsed::ProgramMemory},
+      {"16c84", 0x3FF9, EraseUsed::ProgramMemory},
+      {"16f84", 0x000F, EraseUsed::WholeChip},
+      // One protection bit of ten is enough on the 'F8x parts.
+      {"16f83", 0x3FDF, EraseUsed::WholeChip},
+      {"16c84", 0x3FEF, EraseUsed::WholeChip},
+      // Bits 13:5 mean nothing to the 'C84: only its bit 4 protects.
+      {"16c84", 0x001F, EraseUsed::ProgramMemory},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.chip) + " with " + HexValue(c.oldConfig);
+    const ChipDescription& chip = *FindChip(c.chip);
+    Bench b(ChipFullOfOldCode(chip, c.oldConfig));
+    b.chip = &chip;
+    b.image = SparseImage();
+    const std::int32_t used = UsedWordsWithin(b.image, chip.programWords);
+
+    EXPECT_EQ(b.RunUsedWords(), "") << name;
+    EXPECT_EQ(b.erase, c.erase) << name;
+    EXPECT_EQ(b.person.steps, used) << name;
+    EXPECT_THAT(b.person.log, ::testing::Contains("range 0 " + std::to_string(used))) << name;
+    EmulatedPic16F84& pic = *b.adapter.Chip();
+    for (std::uint32_t address = 0; address < chip.programWords; ++address) {
+      ASSERT_EQ(pic.ProgramWord(address), b.image[address]) << name << " at " << address;
+    }
+    EXPECT_EQ(b.Run(&DeviceOperations::VerifyDevice), "") << name;
+
+    const PicOptions old = ChipFullOfOldCode(chip, c.oldConfig).chip;
+    const PicMemories now = pic.Memories();
+    if (c.erase == EraseUsed::ProgramMemory) {
+      EXPECT_EQ(now.dataMemory, old.dataMemory) << name;
+      EXPECT_EQ(now.idLocations, old.idLocations) << name;
+      EXPECT_EQ(now.configWord, c.oldConfig) << name;
+    } else {
+      EXPECT_EQ(now.dataMemory, PicOptions::BlankDataMemory()) << name;
+      EXPECT_THAT(now.idLocations, ::testing::Each(kBlankWord)) << name;
+      EXPECT_EQ(now.configWord, kBlankWord) << name;
+    }
+    b.ExpectLeftIdle(name);
+  }
+}
+
+TEST(DeviceOperationsChipTest, ProgramUsedWordsOfAnImageWithNoWordsOnlyErases) {
+  Bench b(ChipFullOfOldCode(DefaultChip(), kConfigWord));
+  b.image.fill(kBlankWord);
+  EXPECT_EQ(b.RunUsedWords(), "");
+  EXPECT_THAT(b.person.log, ::testing::Contains("range 0 0"));
+  EXPECT_EQ(b.person.takes, 0);
+  EXPECT_EQ(b.Run(&DeviceOperations::VerifyDevice), "");
+  b.ExpectLeftIdle("no words");
+}
+
+TEST(DeviceOperationsChipTest, ProgramUsedWordsFailsAtABadWordAndVerifyCatchesAStuckBlankOne) {
+  struct Case {
+    const char* name;
+    std::optional<StuckCell> stuck;
+    std::optional<std::uint32_t> wordAbove14Bits;
+    std::string failure;
+    int steps;
+    std::string verifyFailure;
+  };
+  const Case cases[] = {
+      {"written cell that will not program",
+       StuckCell{100, 0x0000},
+       {},
+       "Verify failed during programming",
+       5,
+       ""},
+      {"image word above 14 bits", {}, 3, "Verify failed during programming", 3, ""},
+      // The fast pass never reads a blank word; the verify pass after it does.
+      {"cell the erase cannot blank", StuckCell{50, 0x0000}, {}, "", 10, "Verify failed"},
+  };
+  for (const auto& c : cases) {
+    SimulatedAdapterOptions options = ChipFullOfOldCode(DefaultChip(), kConfigWord);
+    if (c.stuck) {
+      options.chip.stuckCells = {*c.stuck};
+    }
+    Bench b(options);
+    b.image = SparseImage();
+    if (c.wordAbove14Bits) {
+      b.image[*c.wordAbove14Bits] |= 0xC000;
+    }
+    EXPECT_EQ(b.RunUsedWords(), c.failure) << c.name;
+    EXPECT_EQ(b.person.steps, c.steps) << c.name;
+    b.ExpectLeftIdle(c.name);
+    if (c.failure.empty()) {
+      EXPECT_EQ(b.Run(&DeviceOperations::VerifyDevice), c.verifyFailure) << c.name;
+      b.ExpectLeftIdle(c.name);
+    }
+  }
+}
+
+TEST(DeviceOperationsChipTest, ProgramUsedWordsCancelledLeavesTheLinesIdle) {
+  for (int take : {0, 6}) {
+    Bench b(ChipFullOfOldCode(DefaultChip(), kConfigWord));
+    b.image = SparseImage();
+    b.person.cancelAtTake = {take};
+    EXPECT_EQ(b.RunUsedWords(), "");
+    EXPECT_EQ(b.cancelFlag, 1);
+    EXPECT_EQ(b.person.steps, take);
+    b.ExpectLeftIdle("cancel at " + std::to_string(take));
+    // The erase had run: the words before the cancel hold the image, the rest are blank.
+    EXPECT_EQ(b.adapter.Chip()->ProgramWord(4), take > 4 ? b.image[4] : kBlankWord);
+    EXPECT_EQ(b.adapter.Chip()->ProgramWord(101), kBlankWord);
+  }
+}
+
+TEST(DeviceOperationsChipTest, ProgramUsedWordsPortAccesses) {
+  // Enter 2, read the configuration word 276 (load configuration, seven
+  // increments, read), enter again 2, the erase, then 176 per written word and
+  // one increment command (20) per skipped word, and leave 2.
+  constexpr std::uint64_t kIncrement = 20;
+  constexpr std::uint64_t kWrittenWord = 176;
+  struct Case {
+    std::uint32_t oldConfig;
+    std::uint64_t
+        erase;  // bulk: load data, 0x09, begin; chip: load configuration, 7 increments, 5 commands
+  };
+  for (const Case c : {Case{kConfigWord, 108}, Case{0x000F, 308}}) {
+    Bench b(ChipFullOfOldCode(DefaultChip(), c.oldConfig));
+    b.image = SparseImage();
+    testing::DigestPort counting(b.adapter, b.clock);
+    PortLines lines(counting, b.clock, b.shadow);
+    DeviceOperations ops(lines, b.person, DefaultChip(), b.image, kConfigWord, b.cancelFlag);
+    ops.ProgramUsedWords();
+    const std::uint64_t used = 10;
+    EXPECT_EQ(counting.Accesses(),
+              2 + 276 + 2 + c.erase + used * kWrittenWord + (kProgramWords - used) * kIncrement + 2)
+        << HexValue(c.oldConfig);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "device/chip_table.h"
 #include "device/device_operations.h"
 #include "device/failure_message.h"
@@ -174,15 +176,26 @@ class FailingPort final : public Port {
   int writes_ = 0;
 };
 
+// The passes that write, each as a call on the operations.
+const std::function<void(DeviceOperations&)> kWritingPasses[] = {
+    [](DeviceOperations& ops) { ops.ProgramDevice(); },
+    [](DeviceOperations& ops) { ops.ProgramUsedWords(); },
+    [](DeviceOperations& ops) { ops.EraseDevice(); },
+    [](DeviceOperations& ops) { ops.ProgramConfiguration(); },
+};
+
 TEST(DeviceOperationsLoopbackTest, PortErrorInsideAPassStillLeavesProgrammingMode) {
-  for (int failAt : {1, 300, 5000}) {
-    for (auto pass : {&DeviceOperations::ProgramDevice, &DeviceOperations::EraseDevice,
-                      &DeviceOperations::ProgramConfiguration}) {
+  // For the fast pass: 100 falls in its reading of the configuration word,
+  // 300 in its bulk erase, 5000 among the words it steps over and 14500 in
+  // the read-back of word 700.
+  for (int failAt : {1, 100, 300, 5000, 14500}) {
+    for (const auto& pass : kWritingPasses) {
       Bench b;
+      b.image[700] = 0x2805;
       FailingPort failing(b.port, failAt);
       PortLines lines(failing, b.clock, b.shadow);
       DeviceOperations ops(lines, b.person, *b.chip, b.image, 0x1F, b.cancelFlag);
-      const auto failure = b.Run([&] { (ops.*pass)(); });
+      const auto failure = b.Run([&] { pass(ops); });
       if (failure.empty()) {
         continue;  // the pass was over before the port failed
       }
@@ -195,15 +208,21 @@ TEST(DeviceOperationsLoopbackTest, PortErrorInsideAPassStillLeavesProgrammingMod
 }
 
 // An error before a pass's first word (here its progress window cannot be
-// made) must not leave the chip powered either; ERASE's blank check starts
-// with the chip still in programming mode from the erase.
+// made) must not leave the chip powered either; ERASE's blank check and the
+// fast programming pass start with the chip still in programming mode from
+// their erase.
 TEST(DeviceOperationsLoopbackTest, ErrorOpeningAPassWindowLeavesTheLinesIdle) {
-  for (auto pass : {&DeviceOperations::ProgramDevice, &DeviceOperations::VerifyDevice,
-                    &DeviceOperations::EraseDevice}) {
+  const std::function<void(DeviceOperations&)> passes[] = {
+      [](DeviceOperations& ops) { ops.ProgramDevice(); },
+      [](DeviceOperations& ops) { ops.ProgramUsedWords(); },
+      [](DeviceOperations& ops) { ops.VerifyDevice(); },
+      [](DeviceOperations& ops) { ops.EraseDevice(); },
+  };
+  for (const auto& pass : passes) {
     Bench b;
     b.person.creationThrows = true;
     auto ops = b.Operations();
-    EXPECT_THROW((ops.*pass)(), std::bad_alloc);
+    EXPECT_THROW(pass(ops), std::bad_alloc);
     EXPECT_EQ(b.shadow.value, 0x0Fu);
     const auto writes = b.port.DataWrites();
     EXPECT_TRUE(writes.empty() || writes.back() == 0x0F);

@@ -318,9 +318,42 @@ TEST(EmulatedPic16F84Test, DataMemoryTakesAndGivesBytes) {
   EXPECT_EQ(host.Chip().ProgramWord(65), 0x3FFFu);
 
   host.Command(0x0B);
+  host.Command(0x08);
   host.Time().Advance(10);
   host.Command(0x06);
   EXPECT_EQ(host.Chip().DataByte(1), 0xFFu) << "bulk erase of data memory";
+}
+
+TEST(EmulatedPic16F84Test, BulkEraseOfProgramMemoryRunsOnTheNextBeginAndKeepsTheRest) {
+  SimulatedAdapterOptions options;
+  options.chip.program.fill(0x0ABC);
+  options.chip.idLocations = {1, 2, 3, 4};
+  options.chip.configWord = 0x3FF9;
+  options.chip.dataMemory.fill(0x5A);
+  Host host(options);
+  host.Enter();
+  host.Increment(5);
+  host.Load(0x02, 0x3FFF);
+  host.Command(0x09);
+  host.Time().Advance(20);
+  host.Increment();
+  EXPECT_EQ(host.Chip().ProgramWord(0), 0x0ABCu) << "the command alone erases nothing";
+
+  host.Command(0x08);
+  host.Time().Advance(10);
+  host.Increment();
+  const PicMemories memories = host.Chip().Memories();
+  for (std::uint32_t address = 0; address < kProgramWords; ++address) {
+    ASSERT_EQ(memories.program[address], 0x3FFFu) << address;
+  }
+  EXPECT_EQ(memories.idLocations, options.chip.idLocations);
+  EXPECT_EQ(memories.configWord, 0x3FF9u);
+  EXPECT_EQ(memories.dataMemory, options.chip.dataMemory);
+
+  // Once run, it is spent: the next begin programs one word again.
+  host.Program(0x0123);
+  EXPECT_EQ(host.Chip().ProgramWord(7), 0x0123u);
+  EXPECT_EQ(host.Chip().ProgramWord(8), 0x3FFFu);
 }
 
 TEST(EmulatedPic16F84Test, MemoriesAreTheCellsAsMadeAndWrittenWithTheLastCycleFinished) {
