@@ -6,13 +6,9 @@
 namespace vestra {
 
 namespace {
-constexpr std::int32_t kBarLower = 0;
-constexpr std::int32_t kBarStep = 1;
 // Written as the load-configuration data word of the erase sequence; the chip
 // ignores it there.
 constexpr std::uint32_t kEraseLoadWord = 0x00FF;
-// Where kStepsToConfigWord leaves the address; named in failure details.
-constexpr std::uint32_t kConfigWordLocation = 0x2007;
 }  // namespace
 
 void DeviceOperations::SendWithWord(Command command, std::uint32_t word) {

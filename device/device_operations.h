@@ -30,6 +30,10 @@ inline constexpr const char* kReadStatus = "\t\t    READ";
 inline constexpr std::int32_t kProgrammingWaitMs = 12;
 // Load configuration puts the address at 0x2000; the configuration word is at 0x2007.
 inline constexpr int kStepsToConfigWord = 7;
+inline constexpr std::uint32_t kConfigWordLocation = 0x2007;
+// Every progress bar of the passes starts at 0 and moves one step a word.
+inline constexpr std::int32_t kBarLower = 0;
+inline constexpr std::int32_t kBarStep = 1;
 
 // Which erase ProgramUsedWords ran before writing.
 enum class EraseUsed {
@@ -121,9 +125,6 @@ class DeviceOperations {
   void InProgrammingMode(const std::function<void()>& body);
   void SendWithWord(Command command, std::uint32_t word);
   std::uint32_t ReadWord();
-  // Steps from program memory to the configuration word and reads it. The
-  // address is then 0x2007; only a new entry brings it back to 0.
-  std::uint32_t ReadConfigWord();
   // The pass over data EEPROM addresses 0 to `bytes` - 1 with its own progress
   // window and Cancel; `step` runs for each address that `wanted` says.
   using ByteStep = std::function<void(std::uint32_t address)>;

@@ -7,23 +7,12 @@
 namespace vestra {
 
 namespace {
-constexpr std::int32_t kBarLower = 0;
-constexpr std::int32_t kBarStep = 1;
-constexpr std::uint32_t kIdLocationsStart = 0x2000;
+constexpr std::uint32_t kIdLocationsStart = kIdLocationsAddress;
 constexpr std::uint32_t kDeviceIdLocation = 0x2006;
-constexpr std::uint32_t kConfigWordLocation = 0x2007;
 constexpr std::uint32_t kByteMask = 0xFF;
 // EEPROM addresses and bytes are shown with two digits.
 constexpr int kByteDigits = 2;
 }  // namespace
-
-std::uint32_t DeviceOperations::ReadConfigWord() {
-  SendWithWord(Command::LoadConfiguration, kBlankWord);
-  for (int i = 0; i < kStepsToConfigWord; ++i) {
-    serial_.SendCommand(Command::IncrementAddress);
-  }
-  return ReadWord();
-}
 
 void DeviceOperations::RunEepromLoop(const char* status,
                                      const std::function<bool(std::size_t)>& wanted,

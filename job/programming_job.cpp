@@ -20,6 +20,12 @@ namespace vestra {
 namespace {
 constexpr int kWordLimit = static_cast<int>(kProgramWords);
 
+std::size_t CountUsedWords(const ProgramImage& image, const ChipDescription& chip) {
+  return static_cast<std::size_t>(
+      std::count_if(image.begin(), image.begin() + static_cast<long>(chip.programWords),
+                    [](std::uint32_t word) { return word != kBlankWord; }));
+}
+
 std::size_t CountIdsSet(const ChipImage& image) {
   return static_cast<std::size_t>(std::count_if(image.ids.begin(), image.ids.end(),
                                                 [](const auto& id) { return id.has_value(); }));
@@ -119,9 +125,18 @@ void ProgrammingJob::RunSteps() {
       }
       break;
     default:
-      operations.ProgramDevice();
+      if (options.onlyUsedWords) {
+        if (operations.ProgramUsedWords() == EraseUsed::WholeChip) {
+          summary_.notes.push_back(
+              "the chip was code-protected, so it was erased whole: its data EEPROM, ID "
+              "locations and configuration word too");
+        }
+      } else {
+        operations.ProgramDevice();
+      }
       if (done()) {
-        summary_.wordsWritten = chip.programWords;
+        summary_.wordsWritten =
+            options.onlyUsedWords ? CountUsedWords(state_.programImage, chip) : chip.programWords;
         operations.VerifyDevice();
       }
       if (done()) {

@@ -1,5 +1,8 @@
 #include "cli/cli_options.h"
 
+#include "cli/cli_controls.h"
+#include "tests/support/recorded_sequence.h"
+
 #include <gtest/gtest.h>
 
 namespace vestra {
@@ -62,6 +65,16 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
        {std::vector<std::string>{"info", "a.hex"}, {"read"}, {"off", "x"}}) {
     EXPECT_FALSE(ParseCliOptions(bad).options) << bad[0];
   }
+}
+
+TEST(CliOptionsTest, SwitchesToTheDialogsJobGiveItAccessForAccess) {
+  const auto options = Parsed({"--all-words", "--code-only", "--chip", "16c84", "--wdt", "program",
+                               testing::FixturePath("program_inh8m.hex")});
+  CliControls controls(options.fields, options.job);
+  const testing::SequenceRun run = testing::RunRecordedJob(controls);
+  EXPECT_EQ(run.outcome, JobOutcome::Completed);
+  EXPECT_EQ(run.accesses, testing::kRecordedAccesses);
+  EXPECT_EQ(run.digest, testing::kRecordedDigest);
 }
 
 TEST(CliOptionsTest, ChipByItsNames) {

@@ -175,12 +175,13 @@ std::string LastLine(const std::string& text) {
 }
 
 TEST(VestraCliTest, ProgramsTheSimulatedChipWithProgressAndASummaryOnStandardError) {
+  // By default only the words the file uses are written (8 here), after one erase.
   const auto run = RunCli({"--port=sim", "--wdt", "program", Fixture("program_inh8m.hex")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("PROGRAMMING 100%"));
   EXPECT_THAT(run.err, HasSubstr("VERIFY 100%"));
   EXPECT_THAT(LastLine(run.err),
-              MatchesRegex("Programmed 1024 words, verified 1024 words, configuration word "
+              MatchesRegex("Programmed 8 words, verified 1024 words, configuration word "
                            "0x3FFD \\(XT oscillator, watchdog on, power-up timer off, code "
                            "protection off\\) in [0-9]+\\.[0-9] s"));
   EXPECT_EQ(run.out, "");
@@ -385,7 +386,7 @@ TEST(VestraCliTest, EndSignalsDuringAPassCancelAndLeaveTheLinesIdle) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal));
     const Scratch scratch;
-    const Process process({"--port=sim", "--trace=" + (scratch / "trace").string(), "program",
+    const Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(), "program",
                            Fixture("program_inh8m.hex")});
     ASSERT_TRUE(process.WaitForOutput("PROGRAMMING"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -403,7 +404,7 @@ TEST(VestraCliTest, PauseSignalsDuringAPassCancelThenStopWithTheLinesIdle) {
   for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
     SCOPED_TRACE(strsignal(signal));
     const Scratch scratch;
-    Process process({"--port=sim", "--trace=" + (scratch / "trace").string(), "program",
+    Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(), "program",
                      Fixture("program_inh8m.hex")},
                     ProcessSetup{.ownGroup = true});
     ASSERT_TRUE(process.WaitForOutput("PROGRAMMING"));
@@ -426,7 +427,7 @@ TEST(VestraCliTest, PauseSignalsDuringAPassCancelThenStopWithTheLinesIdle) {
 
 TEST(VestraCliTest, AClosedStandardErrorEndsOnlyTheProgressDisplay) {
   const Scratch scratch;
-  const Process process({"--port=sim", "--trace=" + (scratch / "trace").string(), "program",
+  const Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(), "program",
                          Fixture("program_inh8m.hex")},
                         ProcessSetup{.closedStandardError = true});
   const auto run = process.Wait();

@@ -8,8 +8,8 @@
 #include "job/programming_job.h"
 #include "sim/simulated_adapter.h"
 #include "tests/job/fake_controls.h"
-#include "tests/support/digest_port.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/recorded_sequence.h"
 #include "tests/support/scripted_operator.h"
 
 namespace vestra {
@@ -164,32 +164,14 @@ TEST(ProgrammingJobChipTest, SmallerChipKeepsItsProgram) {
 }
 
 TEST(ProgrammingJobChipTest, OlderPartGetsTheRecordedSequenceAccessForAccess) {
-  // A PROGRAMMING job for the 'C84 (XT, watchdog on), recorded once: every
-  // port access, its value and the time since the one before, as one digest.
-  constexpr std::uint64_t kRecordedAccesses = 270722;
-  constexpr std::uint64_t kRecordedDigest = 3848593743714679662ull;
-  FakeClock clock{0, 1};
-  FakeClockView view{clock};
-  SimulatedAdapterOptions options;
-  options.chip.model = PicModel::Pic16C84;
-  SimulatedAdapter adapter(view, options);
-  testing::DigestPort port(adapter, clock);
-  BorrowedPortConnector connector(port);
   testing::FakeControls controls;
   controls.options.chip = FindChip("16c84");
-  controls.controls.oscillator = 1;
-  controls.controls.formatChoice = 0;
-  controls.controls.watchdogTimer = 1;
-  controls.controls.mode = kProgramming;
-  controls.controls.fileName = Fixture("program_inh8m.hex");
-  ProgrammerState state;
-  testing::ScriptedOperator person{&state.lineShadow};
-  std::int32_t cancelFlag = 0;
-  ProgrammingJob job(controls, person, connector, clock, state, cancelFlag);
-  EXPECT_EQ(job.Run(), JobOutcome::Completed);
-  EXPECT_EQ(adapter.Chip()->ConfigWord(), 0x15u);
-  EXPECT_EQ(port.Accesses(), kRecordedAccesses);
-  EXPECT_EQ(port.Digest(), kRecordedDigest);
+  controls.controls = testing::RecordedJobFields();
+  const testing::SequenceRun run = testing::RunRecordedJob(controls);
+  EXPECT_EQ(run.outcome, JobOutcome::Completed);
+  EXPECT_EQ(run.configWord, 0x15u);
+  EXPECT_EQ(run.accesses, testing::kRecordedAccesses);
+  EXPECT_EQ(run.digest, testing::kRecordedDigest);
 }
 
 // Each failure keeps its fixed text and says, beside it, where and what.
