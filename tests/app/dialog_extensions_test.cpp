@@ -115,3 +115,35 @@ TEST(DialogExtensionsTest, ReadChipToFileAsksForANameAndWritesTheChip) {
 
 }  // namespace
 }  // namespace vestra
+
+namespace vestra {
+namespace {
+
+TEST(DialogExtensionsTest, UsedWordsEntryWritesOnlyTheFilesWordsAfterOneErase) {
+  SimulatedAdapterOptions oldCode;
+  oldCode.chip.program.fill(0x0123);
+  DialogBench b(oldCode);
+  b.Show();
+  Entry(b.dialog, D::kUsedWordsEntry).trigger();
+  b.RunJob();
+  EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), 0x1683u);
+  EXPECT_EQ(b.adapter.Chip()->ProgramWord(500), kBlankWord) << "no old word survives";
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FFDu);
+  EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
+}
+
+TEST(DialogExtensionsTest, AProtectedChipErasedWholeIsSaid) {
+  SimulatedAdapterOptions protectedChip;
+  protectedChip.chip.configWord = 0x000F;
+  DialogBench b(protectedChip);
+  b.Show();
+  Entry(b.dialog, D::kUsedWordsEntry).trigger();
+  ModalAnswer ok([](QWidget& box) { static_cast<QMessageBox&>(box).accept(); });
+  b.RunJob();
+  EXPECT_EQ(ok.Text(), QStringLiteral("The chip was code-protected, so it was erased whole: its "
+                                      "data EEPROM, ID locations and configuration word too"));
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FFDu);
+}
+
+}  // namespace
+}  // namespace vestra

@@ -386,8 +386,8 @@ TEST(VestraCliTest, EndSignalsDuringAPassCancelAndLeaveTheLinesIdle) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal));
     const Scratch scratch;
-    const Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(), "program",
-                           Fixture("program_inh8m.hex")});
+    const Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(),
+                           "program", Fixture("program_inh8m.hex")});
     ASSERT_TRUE(process.WaitForOutput("PROGRAMMING"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     process.Signal(signal);
@@ -404,8 +404,8 @@ TEST(VestraCliTest, PauseSignalsDuringAPassCancelThenStopWithTheLinesIdle) {
   for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
     SCOPED_TRACE(strsignal(signal));
     const Scratch scratch;
-    Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(), "program",
-                     Fixture("program_inh8m.hex")},
+    Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(),
+                     "program", Fixture("program_inh8m.hex")},
                     ProcessSetup{.ownGroup = true});
     ASSERT_TRUE(process.WaitForOutput("PROGRAMMING"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -427,8 +427,8 @@ TEST(VestraCliTest, PauseSignalsDuringAPassCancelThenStopWithTheLinesIdle) {
 
 TEST(VestraCliTest, AClosedStandardErrorEndsOnlyTheProgressDisplay) {
   const Scratch scratch;
-  const Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(), "program",
-                         Fixture("program_inh8m.hex")},
+  const Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(),
+                         "program", Fixture("program_inh8m.hex")},
                         ProcessSetup{.closedStandardError = true});
   const auto run = process.Wait();
   EXPECT_EQ(run.status, 0);
