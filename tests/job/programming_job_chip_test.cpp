@@ -7,6 +7,7 @@
 
 #include "job/programming_job.h"
 #include "sim/simulated_adapter.h"
+#include "tests/job/chip_job_bench.h"
 #include "tests/job/fake_controls.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recorded_sequence.h"
@@ -25,32 +26,7 @@ std::string Fixture(const char* name) {
   return vestra::testing::FixturePath(name);
 }
 
-struct Bench {
-  explicit Bench(SimulatedAdapterOptions options = {}) : adapter(view, std::move(options)) {
-    controls.controls.oscillator = 1;
-    controls.controls.formatChoice = 0;
-  }
-  std::vector<std::string> RunJob(std::int32_t mode, const std::string& file) {
-    controls.controls.mode = mode;
-    controls.controls.fileName = file;
-    person.log.clear();
-    person.failureDetails.clear();
-    ProgrammingJob job(controls, person, connector, clock, state, cancelFlag);
-    job.Run();
-    summary = job.Summary();
-    return person.Failures();
-  }
-
-  FakeClock clock{0, 1};
-  FakeClockView view{clock};
-  SimulatedAdapter adapter;
-  BorrowedPortConnector connector{adapter};
-  testing::FakeControls controls;
-  ProgrammerState state;
-  testing::ScriptedOperator person{&state.lineShadow};
-  std::int32_t cancelFlag = 0;
-  JobSummary summary;
-};
+using Bench = testing::ChipJobBench;
 
 // The program of the fixture files, as the reader leaves it in the image.
 ProgramImage FixtureProgram() {

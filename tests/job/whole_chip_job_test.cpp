@@ -8,7 +8,7 @@
 
 #include "job/programming_job.h"
 #include "sim/simulated_adapter.h"
-#include "tests/job/fake_controls.h"
+#include "tests/job/chip_job_bench.h"
 #include "tests/job/temp_file.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fixtures.h"
@@ -33,42 +33,12 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-struct Bench {
-  explicit Bench(SimulatedAdapterOptions options = {}) : adapter(view, std::move(options)) {
-    controls.controls.oscillator = 1;
-    controls.controls.formatChoice = 0;
+// The whole-file reading turned on, and the chip's memories at a glance.
+struct Bench : testing::ChipJobBench {
+  explicit Bench(SimulatedAdapterOptions options = {}) : ChipJobBench(std::move(options)) {
     controls.options.wholeFile = true;
   }
-  std::vector<std::string> RunJob(std::int32_t mode, const std::string& file) {
-    controls.controls.mode = mode;
-    controls.controls.fileName = file;
-    person.log.clear();
-    ProgrammingJob job(controls, person, connector, clock, state, cancelFlag);
-    job.Run();
-    summary = job.Summary();
-    return person.Failures();
-  }
-  std::vector<std::string> RunRead(const std::string& output) {
-    person.log.clear();
-    ProgrammingJob job(controls, person, connector, clock, state, cancelFlag);
-    outcome = job.RunRead(output);
-    summary = job.Summary();
-    read = job.LastRead();
-    return person.Failures();
-  }
   PicMemories Chip() { return adapter.Chip()->Memories(); }
-
-  FakeClock clock{0, 1};
-  FakeClockView view{clock};
-  SimulatedAdapter adapter;
-  BorrowedPortConnector connector{adapter};
-  testing::FakeControls controls;
-  ProgrammerState state;
-  testing::ScriptedOperator person{&state.lineShadow};
-  std::int32_t cancelFlag = 0;
-  JobSummary summary;
-  JobOutcome outcome = JobOutcome::Completed;
-  ChipImage read;
 };
 
 TEST(WholeChipJobTest, ProgramsAndVerifiesEverythingTheFileSets) {
