@@ -7,7 +7,7 @@
 namespace vestra {
 
 // The members of the family the emulated chip can be, each as its data sheet
-// and programming specification describe it from the chip's side.
+// and published programming sequences describe it from the chip's side.
 enum class PicModel { Pic16F84, Pic16F84A, Pic16F83, Pic16C84 };
 
 struct PicModelFacts {
