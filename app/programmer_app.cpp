@@ -11,8 +11,8 @@
 #include "app/programmer_dialog.h"
 #include "app/settings_store.h"
 #include "app/stored_settings.h"
+#include "base/failure_message.h"
 #include "device/clock.h"
-#include "device/failure_message.h"
 #include "job/programmer_state.h"
 #include "sim/port_selection.h"
 

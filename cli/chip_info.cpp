@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/mismatch_detail.h"
+#include "base/hex_value.h"
 #include "job/config_word.h"
 #include "job/config_word_description.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/failure_message.h"
 #include "cli/chip_info.h"
 #include "cli/cli_controls.h"
 #include "cli/cli_options.h"
 #include "cli/terminal_operator.h"
 #include "device/clock.h"
-#include "device/failure_message.h"
 #include "device/port_lines.h"
 #include "job/input_file.h"
 #include "job/job_summary.h"

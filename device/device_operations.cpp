@@ -1,6 +1,6 @@
 #include "device/device_operations.h"
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "device/mismatch_detail.h"
 
 namespace vestra {

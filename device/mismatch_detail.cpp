@@ -1,19 +1,11 @@
 #include "device/mismatch_detail.h"
 
-#include <cstdio>
-
 namespace vestra {
 
 namespace {
 constexpr std::uint32_t kProtectedWord = 0x0000;
 constexpr std::uint32_t kFloatingWord = 0x3FFF;
 }  // namespace
-
-std::string HexValue(std::uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
-  return text;
-}
 
 std::string MismatchDetail(std::uint32_t address, std::uint32_t expected, std::uint32_t read,
                            std::string_view expectedLabel, int digits) {

@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace vestra {
+#include "base/hex_value.h"
 
-// "0x01A3": upper-case hex with at least `digits` digits.
-std::string HexValue(std::uint32_t value, int digits = 4);
+namespace vestra {
 
 // The detail of a word that read back wrong, for example
 // "at 0x01A3: expected 0x2801, read 0x0000". `expectedLabel` names what the

@@ -1,6 +1,6 @@
 #include "device/port_lines.h"
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 
 namespace vestra {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 
 namespace vestra {
 

@@ -1,7 +1,7 @@
 // The passes over the memories beyond program memory, and the reading of a
 // whole chip: what a file made by an assembler sets besides the code.
+#include "base/failure_message.h"
 #include "device/device_operations.h"
-#include "device/failure_message.h"
 #include "device/mismatch_detail.h"
 
 namespace vestra {

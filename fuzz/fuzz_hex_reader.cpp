@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "hexfile/chip_image.h"
 #include "hexfile/hex_reader.h"
 #include "hexfile/program_image.h"

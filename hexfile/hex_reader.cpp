@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "device/failure_message.h"
-#include "device/mismatch_detail.h"
+#include "base/failure_message.h"
+#include "base/hex_value.h"
 
 namespace vestra {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "hexfile/char_source.h"
 #include "hexfile/chip_image.h"
 #include "hexfile/input_format.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "device/mismatch_detail.h"
+#include "base/hex_value.h"
 #include "job/config_word_description.h"
 
 namespace vestra {

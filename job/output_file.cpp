@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 
 namespace vestra {
 

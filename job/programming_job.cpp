@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/failure_message.h"
+#include "base/hex_value.h"
 #include "device/device_operations.h"
-#include "device/failure_message.h"
-#include "device/mismatch_detail.h"
 #include "device/port_lines.h"
 #include "hexfile/file_source.h"
 #include "hexfile/hex_reader.h"

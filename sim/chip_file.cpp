@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 
 namespace vestra {
 

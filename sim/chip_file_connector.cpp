@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "sim/chip_file.h"
 
 namespace vestra {

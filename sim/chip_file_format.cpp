@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 
 namespace vestra {
 

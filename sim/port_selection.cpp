@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "device/ppdev_port.h"
 #include "sim/chip_file.h"
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/failure_message.h"
+#include "base/hex_value.h"
 #include "device/device_operations.h"
-#include "device/failure_message.h"
-#include "device/mismatch_detail.h"
 #include "hexfile/file_source.h"
 #include "hexfile/hex_reader.h"
 #include "hexfile/text_source.h"

@@ -6,9 +6,9 @@
 
 #include <functional>
 
+#include "base/failure_message.h"
 #include "device/chip_table.h"
 #include "device/device_operations.h"
-#include "device/failure_message.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_port.h"
 #include "tests/support/scripted_operator.h"

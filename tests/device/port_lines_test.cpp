@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_port.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 
 namespace vestra {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "hexfile/hex_reader.h"
 #include "hexfile/program_image.h"
 #include "hexfile/text_source.h"

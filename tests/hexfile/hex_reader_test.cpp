@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "hexfile/program_image.h"
 #include "hexfile/string_source.h"
 #include "hexfile/text_source.h"

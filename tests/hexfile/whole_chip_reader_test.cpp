@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "hexfile/hex_reader.h"
 #include "hexfile/string_source.h"
 #include "hexfile/text_source.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "tests/job/temp_file.h"
 
 namespace vestra {

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "device/ppdev_port.h"
 #include "job/input_file.h"
 #include "tests/job/fake_controls.h"

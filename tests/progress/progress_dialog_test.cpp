@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "device/operator_interface.h"
 #include "progress/dialog_units.h"
 #include "progress/static_text.h"

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 
 namespace vestra {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "sim/port_selection.h"
 #include "tests/support/fake_clock.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "device/failure_message.h"
+#include "base/failure_message.h"
 #include "device/port_lines.h"
 #include "device/serial_protocol.h"
 #include "tests/support/fake_clock.h"
