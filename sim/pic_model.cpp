@@ -10,10 +10,10 @@ constexpr std::uint32_t kC84ProtectionBit = 0x10;
 // The 'F84A's ID: 0x0560 with a 5-bit revision below it.
 constexpr std::uint32_t kF84aDeviceId = 0x0560 | 0x02;
 
-constexpr PicModelFacts kF84{"PIC16F84", 1024, kFlashProtectionBits, std::nullopt};
-constexpr PicModelFacts kF84a{"PIC16F84A", 1024, kFlashProtectionBits, kF84aDeviceId};
-constexpr PicModelFacts kF83{"PIC16F83", 512, kFlashProtectionBits, std::nullopt};
-constexpr PicModelFacts kC84{"PIC16C84", 1024, kC84ProtectionBit, std::nullopt};
+constexpr PicModelFacts kF84{"PIC16F84", 1024, kFlashProtectionBits, std::nullopt, false};
+constexpr PicModelFacts kF84a{"PIC16F84A", 1024, kFlashProtectionBits, kF84aDeviceId, true};
+constexpr PicModelFacts kF83{"PIC16F83", 512, kFlashProtectionBits, std::nullopt, false};
+constexpr PicModelFacts kC84{"PIC16C84", 1024, kC84ProtectionBit, std::nullopt, false};
 }  // namespace
 
 const PicModelFacts& FactsOf(PicModel model) {
