@@ -1,5 +1,8 @@
 #include "sim/pic_model.h"
 
+#include <string_view>
+#include <utility>
+
 namespace vestra {
 
 namespace {
@@ -41,14 +44,16 @@ std::optional<PicModel> PicModelNamed(const std::string& name) {
 }
 
 std::optional<PicModel> PicModelForChipName(const std::string& name) {
-  if (name == "16f84" || name == "16f84a") {
-    return PicModel::Pic16F84A;
-  }
-  if (name == "16f83") {
-    return PicModel::Pic16F83;
-  }
-  if (name == "16c84") {
-    return PicModel::Pic16C84;
+  static constexpr std::pair<std::string_view, PicModel> kSocketFor[] = {
+      {"16f84", PicModel::Pic16F84A},
+      {"16f84a", PicModel::Pic16F84A},
+      {"16f83", PicModel::Pic16F83},
+      {"16c84", PicModel::Pic16C84},
+  };
+  for (const auto& [chipName, model] : kSocketFor) {
+    if (name == chipName) {
+      return model;
+    }
   }
   return std::nullopt;
 }
