@@ -102,7 +102,7 @@ struct PicOptions {
 // - While code protected, program memory reads 0x0000 and ignores writes and the configuration
 //   word can only lose bits: only the erase sequence lifts the protection.
 //
-// How each part bulk erases, as its programming specification gives it:
+// How each part bulk erases, as its published programming sequences give it:
 // - The 'F84A has commands of its own: load data 0x3FFF (or load data memory
 //   0xFF), bulk erase program memory 0x09 (data memory 0x0B), begin
 //   programming, 10 ms. They do nothing while the chip is code-protected. With
