@@ -118,8 +118,8 @@ struct PicOptions {
 //   data memory. At 0x2007 the same commands are the code-protection disable
 //   sequence. 0x09 and 0x0B do nothing on these parts (a modelling choice: their
 //   published procedure is the other one). Their bulk erases act on a protected
-//   chip too (a modelling choice as well) and leave the ID locations and the configuration word
-//   alone.
+//   chip too (a modelling choice as well) and leave the ID locations and the
+//   configuration word alone.
 // - On every part 1 and 7 at 0x2007, then begin programming, erase the whole
 //   chip: program memory, data memory, ID locations and configuration word.
 class EmulatedPic16F84 {
