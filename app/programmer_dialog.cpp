@@ -451,12 +451,23 @@ void ProgrammerDialog::AddExtensionEntries() {
     entry->setCheckable(true);
     entry->setChecked(&chip == options.chip);
     chips->addAction(entry);
-    connect(entry, &QAction::triggered, this, [this, &chip] { options.chip = &chip; });
+    connect(entry, &QAction::triggered, this, [this, &chip] {
+      JobOptions chosen = options;
+      chosen.chip = &chip;
+      SetOptions(chosen);
+    });
   }
 
   systemMenu->addSeparator();
   QAction* read = systemMenu->addAction(QString::fromUtf8(kReadChipEntry));
   connect(read, &QAction::triggered, this, &ProgrammerDialog::ReadChipToFile);
+}
+
+void ProgrammerDialog::SetOptions(const JobOptions& chosen) {
+  options = chosen;
+  if (context.chipChosen) {
+    context.chipChosen(*options.chip);
+  }
 }
 
 std::string ProgrammerDialog::WholeFileRemedy() const {

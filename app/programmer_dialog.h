@@ -91,7 +91,8 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   // them from the stored settings and stores them again on the way out.
   JobOptions Options() const override { return options; }
   std::string WholeFileRemedy() const override;
-  void SetOptions(const JobOptions& chosen) { options = chosen; }
+  // Also tells the context which chip is chosen.
+  void SetOptions(const JobOptions& chosen);
 
   // Copies the fields to the controls, or the controls to the fields. From
   // the controls it stops at a file name longer than kFileNameLimit (after
