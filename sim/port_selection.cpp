@@ -33,6 +33,7 @@ PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel mod
     options.chip.idLocations = saved.memories.idLocations;
     options.chip.configWord = saved.memories.configWord;
     options.chip.dataMemory = saved.memories.dataMemory;
+    options.chip.configWord2 = saved.memories.configWord2;
     simulator_ = std::make_unique<SimulatedAdapter>(clock, options);
     connector_ = std::make_unique<ChipFileConnector>(*simulator_, saved.model, path,
                                                      std::move(reportSaveFailure));

@@ -74,8 +74,8 @@ TEST(ChipFileFormatTest, DamagedFileIsRefusedNamingTheLineAndWhatIsWrong) {
   };
   const Case cases[] = {
       {":020000040000FA\n",
-       "1: unknown entry ':020000040000FA' (expected model, config, id, "
-       "program or eeprom)."},
+       "1: unknown entry ':020000040000FA' (expected model, config, config2, "
+       "id, program or eeprom)."},
       {"# c\n\nconfig 3FFF\nconfig 3FF9\n", "4: 'config' was given already at line 3."},
       {"config 3FF9 3FFF\n", "1: expected 1 word after 'config', found 2."},
       {"config 4000\n", "1: '4000' is not a word (4 hex digits, at most 3FFF)."},
@@ -83,10 +83,10 @@ TEST(ChipFileFormatTest, DamagedFileIsRefusedNamingTheLineAndWhatIsWrong) {
       {"id 0001 0002 0003\n", "1: expected 4 words after 'id', found 3."},
       {"model PIC16F877\n",
        "1: unknown model 'PIC16F877' (expected PIC16F84, PIC16F84A, "
-       "PIC16F83 or PIC16C84)."},
+       "PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, PIC16F648A, PIC16F87 or PIC16F88)."},
       {"model pic16f84a\n",
        "1: unknown model 'pic16f84a' (expected PIC16F84, PIC16F84A, "
-       "PIC16F83 or PIC16C84)."},
+       "PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, PIC16F648A, PIC16F87 or PIC16F88)."},
       {"config 3FFF\nmodel PIC16F84\n", "2: 'model' must come before the memories."},
       {"program" + words + "\n",
        "1: expected an address of 4 hex digits and a colon after "

@@ -115,7 +115,7 @@ TEST_F(ChipFileTest, SelectedPortHoldsTheFilesChipAndSavesItWhenAJobLetsGo) {
   std::vector<std::string> reported;
   PortSelection selection("sim:" + Path(), clock, PicModel::Pic16F84A,
                           [&](const std::string& message) { reported.push_back(message); });
-  EmulatedPic16F84& chip = *selection.Simulator()->Chip();
+  EmulatedPic& chip = *selection.Simulator()->Chip();
   EXPECT_STREQ(chip.Facts().name, "PIC16C84") << "the file names the chip in the socket";
   EXPECT_EQ(chip.ConfigWord(), 0x0011u);
   EXPECT_EQ(chip.DataByte(0), 0x99u);
