@@ -101,8 +101,7 @@ class Parser {
       Once(keyword);
       ExpectCount(keyword, values, 1, "word");
       if (FactsOf(chip_.model).configWords < 2) {
-        Fail(std::string("the ") + FactsOf(chip_.model).name +
-             " has no second configuration word");
+        Fail(std::string("the ") + FactsOf(chip_.model).name + " has no second configuration word");
       }
       chip_.memories.configWord2 = Number(values[0], kWordDigits, kLargestWord, "a word");
     } else if (keyword == "id") {
@@ -120,9 +119,8 @@ class Parser {
             Number(values[i + 1], kWordDigits, kLargestWord, "a word");
       }
     } else if (keyword == "eeprom") {
-      const std::uint32_t first =
-          CellLineStart(keyword, values,
-                        {kByteDigits, "bytes", FactsOf(chip_.model).dataBytes, "EEPROM bytes"});
+      const std::uint32_t first = CellLineStart(
+          keyword, values, {kByteDigits, "bytes", FactsOf(chip_.model).dataBytes, "EEPROM bytes"});
       for (std::uint32_t i = 0; i < kCellsPerLine; ++i) {
         chip_.memories.dataMemory[first + i] =
             static_cast<std::uint8_t>(Number(values[i + 1], kByteDigits, kLargestByte, "a byte"));

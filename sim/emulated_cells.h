@@ -16,8 +16,8 @@ class EmulatedCells {
  public:
   EmulatedCells() { cells_.fill(Blank); }
   template <std::size_t Count>
-    requires(Count <= Capacity)
-  EmulatedCells(const std::array<Cell, Count>& first) : EmulatedCells() {  // NOLINT: converts
+  requires(Count <= Capacity) EmulatedCells(const std::array<Cell, Count>& first)
+      : EmulatedCells() {  // NOLINT: converts
     std::copy(first.begin(), first.end(), cells_.begin());
   }
 

@@ -60,8 +60,12 @@ EmulatedPic16F62xA::EmulatedPic16F62xA(Clock& clock, const PicOptions& options)
   }
 }
 
-bool EmulatedPic16F62xA::CodeProtected() const { return (config_ & kCp) == 0; }
-bool EmulatedPic16F62xA::DataProtected() const { return (config_ & kCpd) == 0; }
+bool EmulatedPic16F62xA::CodeProtected() const {
+  return (config_ & kCp) == 0;
+}
+bool EmulatedPic16F62xA::DataProtected() const {
+  return (config_ & kCpd) == 0;
+}
 
 bool EmulatedPic16F62xA::RunsWithoutMclr() const {
   const std::uint32_t fosc = config_ & kFoscBits;
@@ -93,7 +97,9 @@ void EmulatedPic16F62xA::Enter() {
   loaded_ = false;
 }
 
-void EmulatedPic16F62xA::Leave() { loaded_ = false; }
+void EmulatedPic16F62xA::Leave() {
+  loaded_ = false;
+}
 
 void EmulatedPic16F62xA::ExecuteCommand(std::uint8_t code) {
   const auto decoded = static_cast<std::uint8_t>(code & kDecodedBits);

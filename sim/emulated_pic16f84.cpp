@@ -95,7 +95,7 @@ const char* EmulatedPic16F84::CommandName(std::uint8_t code) {
 }
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F84::JudgeEntry(const PicPins& before,
-                                                              const PicPins& now) {
+                                                             const PicPins& now) {
   if (before.vpp || !now.vpp) {
     return {};
   }
@@ -260,8 +260,7 @@ void EmulatedPic16F84::CompleteCycle() {
   }
   if (cycle.kind == CycleKind::EraseProgram || cycle.kind == CycleKind::ProgramOnly) {
     const std::uint32_t* cell = WordCell(cycle.address);
-    Note(data ? "cycle done, data " + Hex(cycle.address & dataMask_, 2) + " holds " +
-                    Hex(*byte, 2)
+    Note(data ? "cycle done, data " + Hex(cycle.address & dataMask_, 2) + " holds " + Hex(*byte, 2)
          : cell ? "cycle done, " + Hex(cycle.address, 4) + " holds " + Hex(*cell, 4)
                 : "cycle done, no cell at " + Hex(cycle.address, 4));
   } else {

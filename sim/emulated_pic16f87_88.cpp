@@ -65,8 +65,12 @@ EmulatedPic16F87_88::EmulatedPic16F87_88(Clock& clock, const PicOptions& options
   ResetLatches();
 }
 
-bool EmulatedPic16F87_88::CodeProtected() const { return (config1_ & kCp) == 0; }
-bool EmulatedPic16F87_88::DataProtected() const { return (config1_ & kCpd) == 0; }
+bool EmulatedPic16F87_88::CodeProtected() const {
+  return (config1_ & kCp) == 0;
+}
+bool EmulatedPic16F87_88::DataProtected() const {
+  return (config1_ & kCpd) == 0;
+}
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F87_88::JudgeEntry(const PicPins& before,
                                                                 const PicPins& now) {
@@ -80,9 +84,8 @@ SerialPicEmulator::EntryVerdict EmulatedPic16F87_88::JudgeEntry(const PicPins& b
     return {EntryVerdict::Kind::Refused, "RB6, RB7 not held low at entry: not entered"};
   }
   if (vddFirst && Now() - PoweredAt() > kVppAfterVddMaxMs) {
-    return {EntryVerdict::Kind::Refused,
-            "VPP came " + std::to_string(Now() - PoweredAt()) +
-                " ms after VDD (at most 250 us allowed): not entered"};
+    return {EntryVerdict::Kind::Refused, "VPP came " + std::to_string(Now() - PoweredAt()) +
+                                             " ms after VDD (at most 250 us allowed): not entered"};
   }
   return {EntryVerdict::Kind::Enters, {}};
 }
@@ -138,8 +141,7 @@ void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
         armed_.reset();
         Begin(kind, kTprog3Ms);
       } else {
-        Begin(latchTarget_ == Target::Data ? CycleKind::EraseByte : CycleKind::EraseRow,
-              kTprog2Ms);
+        Begin(latchTarget_ == Target::Data ? CycleKind::EraseByte : CycleKind::EraseRow, kTprog2Ms);
       }
       break;
     case kBeginProgramming:
@@ -157,7 +159,7 @@ void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
       ResetLatches();
       break;
     case kChipErase:
-      Begin(CycleKind::ChipErase, kTprog4Ms);
+      Begin(CycleKind::ChipErase, kTprog4Ms, /*needsLoad=*/false);
       // Timed inside: nothing to end.
       awaitingEnd_ = false;
       break;
@@ -184,12 +186,12 @@ void EmulatedPic16F87_88::TakeLoad(std::uint32_t payload) {
        std::to_string(address_ & kSlotMask));
 }
 
-void EmulatedPic16F87_88::Begin(CycleKind kind, std::uint32_t lengthMs) {
+void EmulatedPic16F87_88::Begin(CycleKind kind, std::uint32_t lengthMs, bool needsLoad) {
   if (awaitingEnd_) {
     Note("begin before end programming: ignored");
     return;
   }
-  if (!loaded_) {
+  if (needsLoad && !loaded_) {
     Note("begin without a load since entry: nothing done");
     return;
   }

@@ -48,8 +48,9 @@ namespace vestra {
 // IDs with PC in configuration memory, or, after a data load, the EEPROM byte;
 // 18 after a data load writes the byte.
 //
-// A begin needs a load since entry; it acts on the memory of the latest one.
-// After a begin the chip waits for 17: a further begin before it is ignored.
+// 08 and 18 need a load since entry (1F does not: the published chip erase
+// starts right after entry); they act on the memory of the latest load. After a
+// begin the chip waits for 17: a further begin before it is ignored.
 //
 // Erases: 09 + 08 erases program memory and, with PC in configuration memory,
 // the IDs; never the configuration words; refused while CP is on. 0B + 08
@@ -85,10 +86,10 @@ class EmulatedPic16F87_88 final : public SerialPicEmulator {
   static constexpr std::uint32_t kLatchSlots = 4;
   enum class Target { Program, Data };
   enum class CycleKind {
-    ProgramGroup,   // 18 after a program load
-    WriteByte,      // 18 after a data load
-    EraseRow,       // 08 after a program load
-    EraseByte,      // 08 after a data load
+    ProgramGroup,  // 18 after a program load
+    WriteByte,     // 18 after a data load
+    EraseRow,      // 08 after a program load
+    EraseByte,     // 08 after a data load
     BulkEraseProgram,
     BulkEraseData,
     ChipErase,
@@ -108,7 +109,7 @@ class EmulatedPic16F87_88 final : public SerialPicEmulator {
   void CompleteCycle() override;
   void InterruptCycle(std::uint32_t elapsedMs) override;
 
-  void Begin(CycleKind kind, std::uint32_t lengthMs);
+  void Begin(CycleKind kind, std::uint32_t lengthMs, bool needsLoad = true);
   void ResetLatches();
   void ProgramGroup(const Cycle& cycle);
   void EraseRow(std::uint32_t address);
@@ -124,8 +125,8 @@ class EmulatedPic16F87_88 final : public SerialPicEmulator {
   std::array<std::uint32_t, kLatchSlots> slots_{};
   std::uint32_t dataLatch_ = kBlankDataByte;
   Target latchTarget_ = Target::Program;
-  bool loaded_ = false;          // a load since entry
-  bool awaitingEnd_ = false;     // a begin not yet closed by 17
+  bool loaded_ = false;           // a load since entry
+  bool awaitingEnd_ = false;      // a begin not yet closed by 17
   bool discardNextLoad_ = false;  // the word of a load configuration
   std::optional<CycleKind> armed_;
   std::optional<Cycle> cycle_;

@@ -67,7 +67,9 @@ const PicModelFacts& FactsOf(PicModel model) {
   return kF84a;
 }
 
-std::span<const PicModel> AllPicModels() { return kAllModels; }
+std::span<const PicModel> AllPicModels() {
+  return kAllModels;
+}
 
 std::optional<PicModel> PicModelNamed(const std::string& name) {
   for (const PicModel model : kAllModels) {

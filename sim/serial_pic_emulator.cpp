@@ -148,7 +148,9 @@ void SerialPicEmulator::FallingEdge() {
   }
 }
 
-void SerialPicEmulator::ExpectLoad() { frame_ = Frame::Load; }
+void SerialPicEmulator::ExpectLoad() {
+  frame_ = Frame::Load;
+}
 
 void SerialPicEmulator::SendRead(std::uint32_t payload) {
   readFrame_ = payload << kPayloadShift;
@@ -161,7 +163,9 @@ void SerialPicEmulator::StartCycleTimer(std::uint32_t lengthMs) {
   cycleLengthMs_ = lengthMs;
 }
 
-void SerialPicEmulator::SettleNow() { Settle(clock_.timeGetTime(), false); }
+void SerialPicEmulator::SettleNow() {
+  Settle(clock_.timeGetTime(), false);
+}
 
 void SerialPicEmulator::Settle(std::uint32_t now, bool disturb) {
   if (!cycleRunning_) {
