@@ -138,6 +138,22 @@ TEST_F(ChipFileTest, SelectedPortHoldsTheFilesChipAndSavesItWhenAJobLetsGo) {
                                                ": No such file or directory."});
 }
 
+TEST_F(ChipFileTest, SelectedPortPutsALaterPartWithItsWholeMemoriesInTheSocket) {
+  SavedChip saved = SavedChip::Blank(PicModel::Pic16F88);
+  saved.memories.configWord = 0x2F50;
+  saved.memories.configWord2 = 0x3FFD;
+  saved.memories.program[0xFFF] = 0x0123;
+  saved.memories.dataMemory[0xFF] = 0x45;
+  Write(ChipFileText(saved));
+  testing::FakeClock clock;
+  PortSelection selection("sim:" + Path(), clock, PicModel::Pic16F84A, [](const std::string&) {});
+  EmulatedPic& chip = *selection.Simulator()->Chip();
+  EXPECT_STREQ(chip.Facts().name, "PIC16F88");
+  EXPECT_EQ(chip.Memories(), saved.memories);
+  selection.Connector().Connect().reset();
+  EXPECT_EQ(Read(), ChipFileText(saved));
+}
+
 TEST_F(ChipFileTest, SelectedPortRefusesADamagedFileOrNone) {
   Write("model PIC16F84A\nconfig 3FFF\nprogram 0000: 0000\n");
   testing::FakeClock clock;
