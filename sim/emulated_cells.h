@@ -15,9 +15,10 @@ template <typename Cell, std::size_t Capacity, Cell Blank>
 class EmulatedCells {
  public:
   EmulatedCells() { cells_.fill(Blank); }
+  // Implicit, so that a host's image can be given where the chip's memory is asked for.
   template <std::size_t Count>
   requires(Count <= Capacity) EmulatedCells(const std::array<Cell, Count>& first)
-      : EmulatedCells() {  // NOLINT: converts
+      : EmulatedCells() {
     std::copy(first.begin(), first.end(), cells_.begin());
   }
 
