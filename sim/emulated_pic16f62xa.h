@@ -20,7 +20,9 @@ namespace vestra {
 // then the chip runs its own program from power-up and never sees MCLR, so VPP
 // rising later does not enter (stated for this mode in DS41204G, the sister
 // specification; we apply it here). Low-voltage entry through RB4/PGM is not
-// modelled: the adapter has no PGM line and the socket holds RB4 low.
+// modelled: the adapter has no PGM line and the socket holds RB4 low. The chip
+// leaves when VPP or VDD drops, in either order (DS41204G's VDD-before-VPP exit
+// protects user code that would run, which the model does not run).
 //
 // Commands (6 bits, bits 5:4 don't care; on 0x08 only bit 5): 00 load
 // configuration (PC to 0x2000, the word into the latch), 02 load program word,

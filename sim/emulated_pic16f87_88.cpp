@@ -126,12 +126,18 @@ void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
       latchTarget_ = Target::Data;
       ExpectLoad();
       break;
-    case kReadData:
-      SendRead(ReadWordAt(address_));
+    case kReadData: {
+      const std::uint32_t word = ReadWordAt(address_);
+      SendRead(word);
+      Note("word " + HexValue(word, 4));
       break;
-    case kReadDataMemory:
-      SendRead(DataProtected() ? 0 : data_[address_ & kByteMask]);
+    }
+    case kReadDataMemory: {
+      const std::uint32_t byte = DataProtected() ? 0 : data_[address_ & kByteMask];
+      SendRead(byte);
+      Note("byte " + HexValue(byte, 2));
       break;
+    }
     case kIncrementAddress:
       address_ = address_ + 1 == kAddressEnd ? kConfigMemoryStart : address_ + 1;
       break;
