@@ -10,7 +10,7 @@
 namespace vestra {
 
 // A PIC16F627A, 16F628A or 16F648A in its high-voltage program/verify mode, as
-// Microchip's programming specification DS41196G describes it.
+// Microchip's programming document DS41196G describes it.
 //
 // Entry: VPP first, then VDD (TPPDP, at least 5 us later: any later write of
 // the port), with RB6 and RB7 low on both sides of that write. The 'F84 way, VDD
@@ -19,7 +19,7 @@ namespace vestra {
 // internal oscillator (FOSC 100 or 101) with RA5/MCLR as an input (MCLRE 0):
 // then the chip runs its own program from power-up and never sees MCLR, so VPP
 // rising later does not enter (stated for this mode in DS41204G, the sister
-// specification; we apply it here). Low-voltage entry through RB4/PGM is not
+// document; we apply it here). Low-voltage entry through RB4/PGM is not
 // modelled: the adapter has no PGM line and the socket holds RB4 low. The chip
 // leaves when VPP or VDD drops, in either order (DS41204G's VDD-before-VPP exit
 // protects user code that would run, which the model does not run).
@@ -53,7 +53,7 @@ namespace vestra {
 // 8 CPD (0 = EEPROM protected), 7 LVP (1 on a blank part), 6 BOREN, 5 MCLRE,
 // 4 FOSC2, 3 PWRTE, 2 WDTE, 1:0 FOSC1:0.
 //
-// Where the specification is silent (modelling choices):
+// Where DS41196G is silent (modelling choices):
 // - Protected program memory reads 0x0000 and protected EEPROM 0x00; writes to
 //   either are refused. IDs and the configuration word stay readable and
 //   writable.

@@ -11,7 +11,7 @@
 namespace vestra {
 
 // A PIC16F87 or 16F88 in its high-voltage program/verify mode, as Microchip's
-// programming specification DS39607B describes it.
+// programming document DS39607B describes it.
 //
 // Entry: VDD first, then VPP within 250 us (tpu), RB6 and RB7 low on both sides
 // of that write. Our clock counts milliseconds, so 250 us cannot be seen: the
@@ -67,7 +67,7 @@ namespace vestra {
 // 1 IESO, 0 FCMEN; 13:2 read 1 (modelling choice: the register description,
 // not its legend).
 //
-// Modelling choices where the specification is silent: protected program
+// Modelling choices where DS39607B is silent: protected program
 // memory and EEPROM read 0 and refuse writes and row/byte erases; the IDs stay
 // readable and writable. Any cycle interrupted (a clock edge, VPP dropping or
 // VDD going off before its time) changes nothing. Stuck cells are not modelled.
