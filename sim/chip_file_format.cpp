@@ -97,6 +97,13 @@ class Parser {
       Once(keyword);
       ExpectCount(keyword, values, 1, "word");
       chip_.memories.configWord = Number(values[0], kWordDigits, kLargestWord, "a word");
+    } else if (keyword == "config2") {
+      Once(keyword);
+      ExpectCount(keyword, values, 1, "word");
+      if (FactsOf(chip_.model).configWords < 2) {
+        Fail(std::string("the ") + FactsOf(chip_.model).name + " has no second configuration word");
+      }
+      chip_.memories.configWord2 = Number(values[0], kWordDigits, kLargestWord, "a word");
     } else if (keyword == "id") {
       Once(keyword);
       ExpectCount(keyword, values, kPicIdLocations, "words");
@@ -112,14 +119,15 @@ class Parser {
             Number(values[i + 1], kWordDigits, kLargestWord, "a word");
       }
     } else if (keyword == "eeprom") {
-      const std::uint32_t first =
-          CellLineStart(keyword, values, {kByteDigits, "bytes", kDataMemoryBytes, "EEPROM bytes"});
+      const std::uint32_t first = CellLineStart(
+          keyword, values, {kByteDigits, "bytes", FactsOf(chip_.model).dataBytes, "EEPROM bytes"});
       for (std::uint32_t i = 0; i < kCellsPerLine; ++i) {
         chip_.memories.dataMemory[first + i] =
             static_cast<std::uint8_t>(Number(values[i + 1], kByteDigits, kLargestByte, "a byte"));
       }
     } else {
-      Fail("unknown entry '" + keyword + "' (expected model, config, id, program or eeprom)");
+      Fail("unknown entry '" + keyword +
+           "' (expected model, config, config2, id, program or eeprom)");
     }
     if (keyword != "model") {
       memoriesBegun_ = true;
@@ -134,8 +142,12 @@ class Parser {
     ExpectCount("model", values, 1, "name");
     const std::optional<PicModel> model = PicModelNamed(values[0]);
     if (!model) {
-      Fail("unknown model '" + values[0] +
-           "' (expected PIC16F84, PIC16F84A, PIC16F83 or PIC16C84)");
+      const auto models = AllPicModels();
+      std::string known = FactsOf(models.front()).name;
+      for (std::size_t i = 1; i < models.size(); ++i) {
+        known += (i + 1 < models.size() ? ", " : " or ") + std::string(FactsOf(models[i]).name);
+      }
+      Fail("unknown model '" + values[0] + "' (expected " + known + ")");
     }
     chip_.model = *model;
   }
@@ -229,6 +241,9 @@ std::string ChipFileText(const SavedChip& chip) {
   std::string text = kHeader;
   text += std::string("model ") + FactsOf(chip.model).name + "\n";
   text += "config " + Hex(memories.configWord, kWordDigits) + "\n";
+  if (FactsOf(chip.model).configWords > 1) {
+    text += "config2 " + Hex(memories.configWord2, kWordDigits) + "\n";
+  }
   text += "id";
   for (const std::uint32_t word : memories.idLocations) {
     text += " " + Hex(word, kWordDigits);
@@ -237,7 +252,7 @@ std::string ChipFileText(const SavedChip& chip) {
   for (std::uint32_t first = 0; first < FactsOf(chip.model).programWords; first += kCellsPerLine) {
     text += CellLine("program", memories.program, first, kWordDigits, kWordDigits, kBlankWord);
   }
-  for (std::uint32_t first = 0; first < kDataMemoryBytes; first += kCellsPerLine) {
+  for (std::uint32_t first = 0; first < FactsOf(chip.model).dataBytes; first += kCellsPerLine) {
     text +=
         CellLine("eeprom", memories.dataMemory, first, kByteDigits, kByteDigits, kBlankDataByte);
   }

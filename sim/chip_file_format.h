@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "sim/emulated_pic16f84.h"
+#include "sim/emulated_pic.h"
 #include "sim/pic_model.h"
 
 namespace vestra {
@@ -23,13 +23,15 @@ struct SavedChip {
 //   # a word that starts with '#' starts a comment; empty lines are ignored
 //   model PIC16F84A
 //   config 3FF9
+//   config2 3FFF          (the parts with a second configuration word only)
 //   id 3FFF 3FFF 3FFF 3FFF
 //   program 0008: 3FFF 1683 0185 1283 0186 0186 0A86 2808
 //   eeprom 00: 48 45 4C 4C 4F FF FF FF
 //
 // Words are 4 hex digits (at most 3FFF), bytes 2; a program or eeprom line gives
 // the address of its first cell, a multiple of 8, and 8 cells. Any line left out
-// is blank; `model`, when given, comes before the memories.
+// is blank (files written before a part had a line for it still load);
+// `model`, when given, comes before the memories.
 std::string ChipFileText(const SavedChip& chip);
 
 // Reads the text strictly. Throws FailureMessage naming `fileName` and the line

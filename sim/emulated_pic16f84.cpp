@@ -13,13 +13,7 @@ constexpr std::uint32_t kByteMask = 0xFF;
 // 1024-word part); the counter itself runs over 13 bits within each of the two
 // spaces.
 constexpr std::uint32_t kSpaceOffsetMask = 0x1FFF;
-constexpr std::uint32_t kDataAddressMask = kDataMemoryBytes - 1;
 constexpr std::uint32_t kIdLocationsEnd = kConfigMemoryStart + kPicIdLocations;
-
-constexpr int kCommandBits = 6;
-constexpr int kFrameBits = 16;
-// In a 16-clock frame the payload starts after the start bit.
-constexpr int kPayloadShift = 1;
 
 enum Code : std::uint8_t {
   kLoadConfiguration = 0x00,
@@ -42,17 +36,6 @@ std::string Hex(std::uint32_t value, int digits) {
   return text;
 }
 
-// Names a bit of a 16-clock data frame for the trace.
-std::string FrameBitName(int index) {
-  if (index == 0) {
-    return "start bit";
-  }
-  if (index == kFrameBits - 1) {
-    return "stop bit";
-  }
-  return "data bit " + std::to_string(index - kPayloadShift);
-}
-
 std::uint32_t NextAddress(std::uint32_t address) {
   // Incrementing never crosses between program and configuration memory.
   const std::uint32_t space = address & ~kSpaceOffsetMask;
@@ -62,9 +45,9 @@ std::uint32_t NextAddress(std::uint32_t address) {
 }  // namespace
 
 EmulatedPic16F84::EmulatedPic16F84(Clock& clock, PicOptions options)
-    : clock_(clock),
-      facts_(FactsOf(options.model)),
+    : SerialPicEmulator(clock, FactsOf(options.model)),
       programMask_(facts_.programWords - 1),
+      dataMask_(facts_.dataBytes - 1),
       cycleTimeMs_(options.cycleTimeMs),
       stuck_(std::move(options.stuckCells)),
       program_(options.program),
@@ -111,132 +94,33 @@ const char* EmulatedPic16F84::CommandName(std::uint8_t code) {
   }
 }
 
-void EmulatedPic16F84::SetPins(const PicPins& pins) {
-  const std::uint32_t now = clock_.timeGetTime();
-  now_ = now;
-  const PicPins old = pins_;
-  pins_ = pins;
-  const bool rising = !old.clock && pins.clock;
-  const bool falling = old.clock && !pins.clock;
-  const bool vppRaised = !old.vpp && pins.vpp;
-  Settle(now, rising || falling || !pins.vpp || !pins.vdd);
-
-  if (!pins.vdd) {
-    if (mode_ != Mode::Off) {
-      Leave();
-      mode_ = Mode::Off;
-      Note("power off");
-    }
-    return;
+SerialPicEmulator::EntryVerdict EmulatedPic16F84::JudgeEntry(const PicPins& before,
+                                                             const PicPins& now) {
+  if (before.vpp || !now.vpp) {
+    return {};
   }
-  if (mode_ == Mode::Off) {
-    mode_ = Mode::Run;
-    Note("power on");
+  // The published entry condition, held on both sides of the write.
+  const bool quiet = before.vdd && !before.clock && !before.data && !now.clock && !now.data;
+  if (quiet) {
+    return {EntryVerdict::Kind::Enters, {}};
   }
-  if (mode_ == Mode::ProgramVerify && !pins.vpp) {
-    Leave();
-    Note("left program/verify mode");
-    return;
-  }
-  if (vppRaised) {
-    // The published entry condition, held on both sides of the write.
-    const bool quiet = old.vdd && !old.clock && !old.data && !pins.clock && !pins.data;
-    if (quiet) {
-      Enter();
-      Note("entered program/verify mode");
-    } else {
-      Note("VPP raised without VDD settled and RB6, RB7 low: not entered");
-    }
-    return;
-  }
-  if (mode_ != Mode::ProgramVerify) {
-    return;
-  }
-  if (rising) {
-    RisingEdge();
-  } else if (falling) {
-    FallingEdge();
-  }
+  return {EntryVerdict::Kind::Refused,
+          "VPP raised without VDD settled and RB6, RB7 low: not entered"};
 }
 
 void EmulatedPic16F84::Enter() {
-  mode_ = Mode::ProgramVerify;
-  address_ = 0;
   latch_ = kBlankWord;
   latchTarget_ = Target::Program;
-  frame_ = Frame::Command;
-  bitCount_ = 0;
-  shift_ = 0;
   eraseStep_ = 0;
   bulkEraseArmed_.reset();
 }
 
 void EmulatedPic16F84::Leave() {
-  mode_ = Mode::Run;
-  frame_ = Frame::Command;
-  bitCount_ = 0;
-  shift_ = 0;
-  drive_ = PicDataDrive::Released;
-  releaseOnRise_ = false;
   eraseStep_ = 0;
   bulkEraseArmed_.reset();
 }
 
-void EmulatedPic16F84::RisingEdge() {
-  if (releaseOnRise_) {
-    drive_ = PicDataDrive::Released;
-    releaseOnRise_ = false;
-  }
-  if (frame_ != Frame::Read) {
-    return;
-  }
-  const bool bit = (readFrame_ >> bitCount_) & 1u;
-  drive_ = bit ? PicDataDrive::DrivesHigh : PicDataDrive::DrivesLow;
-  if (narrate_) {
-    Note("sends " + FrameBitName(bitCount_) + "=" + (bit ? "1" : "0"));
-  }
-}
-
-void EmulatedPic16F84::FallingEdge() {
-  const std::uint32_t bit = pins_.data ? 1u : 0u;
-  switch (frame_) {
-    case Frame::Command:
-      shift_ |= bit << bitCount_;
-      if (++bitCount_ < kCommandBits) {
-        if (narrate_) {
-          Note("cmd bit " + std::to_string(bitCount_ - 1) + "=" + std::to_string(bit));
-        }
-        return;
-      }
-      ExecuteCommand(static_cast<std::uint8_t>(shift_));
-      return;
-    case Frame::Load:
-      shift_ |= bit << bitCount_;
-      if (++bitCount_ < kFrameBits) {
-        if (narrate_) {
-          Note("takes " + FrameBitName(bitCount_ - 1) + "=" + std::to_string(bit));
-        }
-        return;
-      }
-      FinishLoad();
-      return;
-    case Frame::Read:
-      if (++bitCount_ < kFrameBits) {
-        return;
-      }
-      frame_ = Frame::Command;
-      bitCount_ = 0;
-      shift_ = 0;
-      releaseOnRise_ = true;
-      ++wordsServed_;
-      Note("read frame done");
-      return;
-  }
-}
-
 void EmulatedPic16F84::ExecuteCommand(std::uint8_t code) {
-  bitCount_ = 0;
-  shift_ = 0;
   frameCommand_ = code;
   const int step = eraseStep_;
   eraseStep_ = 0;
@@ -245,27 +129,25 @@ void EmulatedPic16F84::ExecuteCommand(std::uint8_t code) {
     case kLoadConfiguration:
       address_ = kConfigMemoryStart;
       latchTarget_ = Target::Program;
-      frame_ = Frame::Load;
+      ExpectLoad();
       break;
     case kLoadData:
       latchTarget_ = Target::Program;
-      frame_ = Frame::Load;
+      ExpectLoad();
       break;
     case kLoadDataMemory:
       latchTarget_ = Target::Data;
-      frame_ = Frame::Load;
+      ExpectLoad();
       break;
     case kReadData: {
       const std::uint32_t word = ReadWordAt(address_);
-      readFrame_ = word << kPayloadShift;
-      frame_ = Frame::Read;
+      SendRead(word);
       Note("word " + Hex(word, 4));
       break;
     }
     case kReadDataMemory: {
-      const std::uint32_t byte = data_[address_ & kDataAddressMask];
-      readFrame_ = byte << kPayloadShift;
-      frame_ = Frame::Read;
+      const std::uint32_t byte = data_[address_ & dataMask_];
+      SendRead(byte);
       Note("byte " + Hex(byte, 2));
       break;
     }
@@ -313,21 +195,18 @@ void EmulatedPic16F84::ExecuteCommand(std::uint8_t code) {
   }
 }
 
-void EmulatedPic16F84::FinishLoad() {
-  const std::uint32_t payload = shift_ >> kPayloadShift;
+void EmulatedPic16F84::TakeLoad(std::uint32_t payload) {
   latch_ = latchTarget_ == Target::Data ? payload & kByteMask : payload & kWordMask;
-  frame_ = Frame::Command;
-  bitCount_ = 0;
-  shift_ = 0;
-  if (narrate_) {
+  if (Narrating()) {
     Note("latched " + Hex(latch_, latchTarget_ == Target::Data ? 2 : 4) + " (" +
          CommandName(frameCommand_) + ")");
   }
 }
 
 void EmulatedPic16F84::StartCycle(CycleKind kind) {
-  cycle_ = Cycle{kind, latchTarget_, now_, address_, latch_};
-  if (!narrate_) {
+  cycle_ = Cycle{kind, latchTarget_, address_, latch_};
+  StartCycleTimer(cycleTimeMs_);
+  if (!Narrating()) {
     return;
   }
   std::string what;
@@ -335,7 +214,7 @@ void EmulatedPic16F84::StartCycle(CycleKind kind) {
     case CycleKind::EraseProgram:
     case CycleKind::ProgramOnly:
       what = latchTarget_ == Target::Data
-                 ? Hex(latch_, 2) + " -> data " + Hex(address_ & kDataAddressMask, 2)
+                 ? Hex(latch_, 2) + " -> data " + Hex(address_ & dataMask_, 2)
                  : Hex(latch_, 4) + " -> " + Hex(address_, 4);
       break;
     case CycleKind::BulkErase:
@@ -351,23 +230,11 @@ void EmulatedPic16F84::StartCycle(CycleKind kind) {
   Note("cycle " + what + ", " + std::to_string(cycleTimeMs_) + " ms");
 }
 
-void EmulatedPic16F84::Settle(std::uint32_t now, bool disturb) {
-  if (!cycle_) {
-    return;
-  }
-  // Unsigned difference: correct across the clock's wrap.
-  if (now - cycle_->start >= cycleTimeMs_) {
-    CompleteCycle();
-  } else if (disturb) {
-    InterruptCycle(now);
-  }
-}
-
 void EmulatedPic16F84::CompleteCycle() {
   const Cycle cycle = *cycle_;
   cycle_.reset();
   const bool data = cycle.target == Target::Data;
-  std::uint8_t* byte = &data_[cycle.address & kDataAddressMask];
+  std::uint8_t* byte = &data_[cycle.address & dataMask_];
   switch (cycle.kind) {
     case CycleKind::EraseProgram:
       if (data) {
@@ -375,7 +242,7 @@ void EmulatedPic16F84::CompleteCycle() {
       } else {
         Store(cycle.address, cycle.value);
       }
-      ++wordsServed_;
+      CountWordServed();
       break;
     case CycleKind::ProgramOnly:
       // Programming without an erase can only clear bits.
@@ -384,7 +251,7 @@ void EmulatedPic16F84::CompleteCycle() {
       } else if (const std::uint32_t* cell = WordCell(cycle.address)) {
         Store(cycle.address, *cell & cycle.value);
       }
-      ++wordsServed_;
+      CountWordServed();
       break;
     case CycleKind::BulkErase:
       if (BulkEraseRefused()) {
@@ -405,13 +272,12 @@ void EmulatedPic16F84::CompleteCycle() {
       EraseChip();
       break;
   }
-  if (!narrate_) {
+  if (!Narrating()) {
     return;
   }
   if (cycle.kind == CycleKind::EraseProgram || cycle.kind == CycleKind::ProgramOnly) {
     const std::uint32_t* cell = WordCell(cycle.address);
-    Note(data ? "cycle done, data " + Hex(cycle.address & kDataAddressMask, 2) + " holds " +
-                    Hex(*byte, 2)
+    Note(data ? "cycle done, data " + Hex(cycle.address & dataMask_, 2) + " holds " + Hex(*byte, 2)
          : cell ? "cycle done, " + Hex(cycle.address, 4) + " holds " + Hex(*cell, 4)
                 : "cycle done, no cell at " + Hex(cycle.address, 4));
   } else {
@@ -419,14 +285,14 @@ void EmulatedPic16F84::CompleteCycle() {
   }
 }
 
-void EmulatedPic16F84::InterruptCycle(std::uint32_t now) {
+void EmulatedPic16F84::InterruptCycle(std::uint32_t elapsedMs) {
   const Cycle cycle = *cycle_;
   cycle_.reset();
   std::string left = "nothing changed";
   if (cycle.kind == CycleKind::EraseProgram) {
     // The erase half had run: the word is left blank.
     if (cycle.target == Target::Data) {
-      data_[cycle.address & kDataAddressMask] = kBlankDataByte;
+      data_[cycle.address & dataMask_] = kBlankDataByte;
       left = "byte left 0xFF";
     } else {
       Store(cycle.address, kBlankWord);
@@ -434,10 +300,10 @@ void EmulatedPic16F84::InterruptCycle(std::uint32_t now) {
     }
   }
   if (cycle.kind == CycleKind::EraseProgram || cycle.kind == CycleKind::ProgramOnly) {
-    ++wordsServed_;
+    CountWordServed();
   }
-  if (narrate_) {
-    Note("cycle INTERRUPTED after " + std::to_string(now - cycle.start) + " ms, " + left);
+  if (Narrating()) {
+    Note("cycle INTERRUPTED after " + std::to_string(elapsedMs) + " ms, " + left);
   }
 }
 
@@ -519,42 +385,28 @@ bool EmulatedPic16F84::IsStuck(std::uint32_t address) const {
 }
 
 std::uint32_t EmulatedPic16F84::ProgramWord(std::uint32_t address) {
-  Settle(clock_.timeGetTime(), false);
+  SettleNow();
   return program_[address & programMask_];
 }
 
 std::uint32_t EmulatedPic16F84::IdLocation(std::uint32_t index) {
-  Settle(clock_.timeGetTime(), false);
+  SettleNow();
   return id_.at(index);
 }
 
 std::uint32_t EmulatedPic16F84::ConfigWord() {
-  Settle(clock_.timeGetTime(), false);
+  SettleNow();
   return config_;
 }
 
 std::uint8_t EmulatedPic16F84::DataByte(std::uint32_t address) {
-  Settle(clock_.timeGetTime(), false);
-  return data_[address & kDataAddressMask];
+  SettleNow();
+  return data_[address & dataMask_];
 }
 
 PicMemories EmulatedPic16F84::Memories() {
-  Settle(clock_.timeGetTime(), false);
+  SettleNow();
   return {program_, id_, config_, data_};
-}
-
-void EmulatedPic16F84::Note(const std::string& text) {
-  if (!narrate_) {
-    return;
-  }
-  if (!narration_.empty()) {
-    narration_ += "; ";
-  }
-  narration_ += text;
-}
-
-std::string EmulatedPic16F84::TakeNarration() {
-  return std::exchange(narration_, std::string());
 }
 
 }  // namespace vestra

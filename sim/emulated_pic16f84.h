@@ -7,72 +7,11 @@
 #include <vector>
 
 #include "device/clock.h"
-#include "hexfile/program_image.h"
+#include "sim/emulated_pic.h"
 #include "sim/pic_model.h"
+#include "sim/serial_pic_emulator.h"
 
 namespace vestra {
-
-// Configuration memory as the chip's address counter sees it.
-inline constexpr std::uint32_t kConfigMemoryStart = 0x2000;
-inline constexpr std::uint32_t kPicIdLocations = 4;
-inline constexpr std::uint32_t kDeviceIdAddress = 0x2006;
-inline constexpr std::uint32_t kConfigWordAddress = 0x2007;
-inline constexpr std::size_t kDataMemoryBytes = 64;
-inline constexpr std::uint8_t kBlankDataByte = 0xFF;
-
-// The levels on the chip's pins, true meaning high (or, for VDD and VPP, on).
-struct PicPins {
-  bool vdd = false;
-  bool vpp = false;    // MCLR at programming voltage
-  bool clock = false;  // RB6
-  bool data = true;    // RB7 as the chip sees it: the level of the whole line
-  bool operator==(const PicPins&) const = default;
-};
-
-// What the chip's RB7 output driver does.
-enum class PicDataDrive { Released, DrivesLow, DrivesHigh };
-
-// A memory cell that does not take a new value: it always holds `value`.
-struct StuckCell {
-  std::uint32_t address;  // 0x0000-0x03FF program memory, 0x2000-0x2003 or 0x2007
-  std::uint32_t value;
-};
-
-using DataMemory = std::array<std::uint8_t, kDataMemoryBytes>;
-
-// Everything the chip keeps with its power off.
-struct PicMemories {
-  ProgramImage program;
-  std::array<std::uint32_t, kPicIdLocations> idLocations;
-  std::uint32_t configWord;
-  DataMemory dataMemory;
-  bool operator==(const PicMemories&) const = default;
-};
-
-// What the chip holds and how it behaves when it is made.
-struct PicOptions {
-  // Which member of the family sits in the socket.
-  PicModel model = PicModel::Pic16F84A;
-  // Length of one erase/programming cycle.
-  std::uint32_t cycleTimeMs = 10;
-  ProgramImage program = BlankProgram();
-  std::array<std::uint32_t, kPicIdLocations> idLocations = {kBlankWord, kBlankWord, kBlankWord,
-                                                            kBlankWord};
-  std::uint32_t configWord = kBlankWord;
-  DataMemory dataMemory = BlankDataMemory();
-  std::vector<StuckCell> stuckCells;
-
-  static ProgramImage BlankProgram() {
-    ProgramImage image;
-    image.fill(kBlankWord);
-    return image;
-  }
-  static DataMemory BlankDataMemory() {
-    DataMemory bytes;
-    bytes.fill(kBlankDataByte);
-    return bytes;
-  }
-};
 
 // A PIC16F84 (or another member of the family, see PicModel) as seen from its
 // pins in program/verify mode: the serial command interface, the memories and
@@ -122,62 +61,39 @@ struct PicOptions {
 //   configuration word alone.
 // - On every part 1 and 7 at 0x2007, then begin programming, erase the whole
 //   chip: program memory, data memory, ID locations and configuration word.
-class EmulatedPic16F84 {
+class EmulatedPic16F84 final : public SerialPicEmulator {
  public:
   explicit EmulatedPic16F84(Clock& clock, PicOptions options = {});
 
-  // The pins after a host-side change. Edges are found against the previous
-  // call; the clock is read once per call.
-  void SetPins(const PicPins& pins);
-  PicDataDrive DataDrive() const { return drive_; }
-
-  enum class Mode { Off, Run, ProgramVerify };
-  Mode CurrentMode() const { return mode_; }
-  std::uint32_t Address() const { return address_; }
-  const PicPins& Pins() const { return pins_; }
-  // Words read out plus erase/programming cycles ended, since the chip was made.
-  std::uint64_t WordsServed() const { return wordsServed_; }
-
-  // Looking inside the chip. A cycle whose time has passed on the clock is finished first.
-  std::uint32_t ProgramWord(std::uint32_t address);
-  std::uint32_t IdLocation(std::uint32_t index);
-  std::uint32_t ConfigWord();
-  std::uint8_t DataByte(std::uint32_t address);
-  // All memories as the cells hold them, whatever code protection lets a host read.
-  PicMemories Memories();
-  bool CodeProtected() const { return (config_ & facts_.protectionBits) != facts_.protectionBits; }
-  const PicModelFacts& Facts() const { return facts_; }
-
-  // When on, each SetPins describes what it did in a line of text for a trace.
-  void SetNarration(bool on) { narrate_ = on; }
-  std::string TakeNarration();
+  std::uint32_t ProgramWord(std::uint32_t address) override;
+  std::uint32_t IdLocation(std::uint32_t index) override;
+  std::uint32_t ConfigWord() override;
+  std::uint8_t DataByte(std::uint32_t address) override;
+  PicMemories Memories() override;
+  bool CodeProtected() const override {
+    return (config_ & facts_.protectionBits) != facts_.protectionBits;
+  }
 
   static const char* CommandName(std::uint8_t code);
 
  private:
-  enum class Frame { Command, Load, Read };
   enum class CycleKind { EraseProgram, ProgramOnly, BulkErase, BulkEraseData, ChipErase };
   enum class Target { Program, Data };
   struct Cycle {
     CycleKind kind;
     Target target;
-    std::uint32_t start;
     std::uint32_t address;
     std::uint32_t value;  // the data latch when the cycle began
   };
 
-  void Enter();
-  void Leave();
-  void RisingEdge();
-  void FallingEdge();
-  void ExecuteCommand(std::uint8_t code);
-  void FinishLoad();
+  EntryVerdict JudgeEntry(const PicPins& before, const PicPins& now) override;
+  void Enter() override;
+  void Leave() override;
+  void ExecuteCommand(std::uint8_t code) override;
+  void TakeLoad(std::uint32_t payload) override;
   void StartCycle(CycleKind kind);
-  // Finishes a pending cycle whose time has passed; interrupts it when `disturb`
-  // and it has not.
-  void Settle(std::uint32_t now, bool disturb);
-  void CompleteCycle();
-  void InterruptCycle(std::uint32_t now);
+  void CompleteCycle() override;
+  void InterruptCycle(std::uint32_t elapsedMs) override;
   void EraseChip();
   // The 'F84A's bulk erase commands do nothing on a protected chip.
   bool BulkEraseRefused() const;
@@ -189,32 +105,19 @@ class EmulatedPic16F84 {
   void ApplyStuckCells();
   bool IsStuck(std::uint32_t address) const;
 
-  void Note(const std::string& text);
-
-  Clock& clock_;
-  const PicModelFacts& facts_;
   std::uint32_t programMask_;  // the counter bits that select a program word
+  std::uint32_t dataMask_;     // the counter bits that select a data byte
   std::uint32_t cycleTimeMs_;
   std::vector<StuckCell> stuck_;
 
-  ProgramImage program_;
-  std::array<std::uint32_t, kPicIdLocations> id_;
+  EmulatedProgram program_;
+  IdWords id_;
   std::uint32_t config_;
   DataMemory data_;
 
-  PicPins pins_;
-  std::uint32_t now_ = 0;  // the clock at the current SetPins
-  Mode mode_ = Mode::Off;
-  std::uint32_t address_ = 0;
   std::uint32_t latch_ = kBlankWord;
   Target latchTarget_ = Target::Program;
-  Frame frame_ = Frame::Command;
-  int bitCount_ = 0;
-  std::uint32_t shift_ = 0;
   std::uint8_t frameCommand_ = 0;
-  std::uint32_t readFrame_ = 0;  // the 16 frame bits of a read, bit 0 first
-  PicDataDrive drive_ = PicDataDrive::Released;
-  bool releaseOnRise_ = false;
   std::optional<Cycle> cycle_;
   // Progress through the code-protection disable sequence: 0 none, 1 after
   // 0x01 at 0x2007, 2 after 0x01 then 0x07; a begin erase/programming at step 2
@@ -223,10 +126,6 @@ class EmulatedPic16F84 {
   // A bulk erase command only arms: the next begin erase/programming runs it
   // in place of its word cycle.
   std::optional<CycleKind> bulkEraseArmed_;
-  std::uint64_t wordsServed_ = 0;
-
-  bool narrate_ = false;
-  std::string narration_;
 };
 
 }  // namespace vestra

@@ -2,36 +2,62 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace vestra {
 
-// The members of the family the emulated chip can be, each as its data sheet
-// and published programming sequences describe it from the chip's side.
-enum class PicModel { Pic16F84, Pic16F84A, Pic16F83, Pic16C84 };
+// The parts the emulated chip can be, each as its data sheet and published
+// programming sequences describe it from the chip's side.
+enum class PicModel {
+  Pic16F84,
+  Pic16F84A,
+  Pic16F83,
+  Pic16C84,
+  Pic16F627A,
+  Pic16F628A,
+  Pic16F648A,
+  Pic16F87,
+  Pic16F88,
+};
+
+// Parts that are programmed alike; each has its own emulation in sim/.
+enum class PicFamily {
+  Pic16F84,     // 16F84, 16F84A, 16F83, 16C84
+  Pic16F62xA,   // 16F627A, 16F628A, 16F648A
+  Pic16F87_88,  // 16F87, 16F88
+};
 
 struct PicModelFacts {
   const char* name;
+  PicFamily family;
   // A power of two: the address counter's low bits select the word, so an
   // address past the end is the start again.
   std::uint32_t programWords;
+  // A power of two, selected by the counter's low bits as well.
+  std::uint32_t dataBytes;
   // Configuration bits that protect program memory while any of them is 0.
   std::uint32_t protectionBits;
   // What 0x2006 reads, revision bits included, on the parts that have an ID.
   std::optional<std::uint32_t> deviceId;
+  // 1, or 2 on the parts with a second word at 0x2008.
+  int configWords;
   // True where bulk erase program memory (001001) and data memory (001011) are
-  // commands of their own (the 'F84A); the older parts bulk erase with
+  // commands of their own (the 'F84A and the later families); the older parts bulk erase with
   // commands 1 and 7 around the cycle instead.
   bool bulkEraseCommands;
 };
 
 const PicModelFacts& FactsOf(PicModel model);
 
+// Every model, in the order of the enumeration.
+std::span<const PicModel> AllPicModels();
+
 // The model whose facts carry this name ("PIC16F84A"), exactly as written there.
 std::optional<PicModel> PicModelNamed(const std::string& name);
 
-// The model a --chip name puts in the simulated socket: the 'F84 name gets the
-// 'F84A, the part sold today.
+// The model a --chip name puts in the simulated socket ("16f628a"): the 'F84
+// name gets the 'F84A, the part sold today.
 std::optional<PicModel> PicModelForChipName(const std::string& name);
 
 }  // namespace vestra

@@ -48,6 +48,7 @@ PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel mod
     options.chip.idLocations = saved.memories.idLocations;
     options.chip.configWord = saved.memories.configWord;
     options.chip.dataMemory = saved.memories.dataMemory;
+    options.chip.configWord2 = saved.memories.configWord2;
     auto& chip = chips_[saved.model];
     chip = std::make_unique<SimulatedAdapter>(clock, options);
     simulator_ = chip.get();

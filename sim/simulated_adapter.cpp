@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "sim/emulated_pic_factory.h"
+
 namespace vestra {
 
 namespace {
@@ -16,13 +18,13 @@ constexpr std::uint8_t kD3VppOff = 0x08;
 constexpr std::uint8_t kOtherStatusBits = 0x3F;
 constexpr std::uint8_t kNoRegister = 0xFF;
 
-const char* ModeName(EmulatedPic16F84::Mode mode) {
+const char* ModeName(EmulatedPic::Mode mode) {
   switch (mode) {
-    case EmulatedPic16F84::Mode::Off:
+    case EmulatedPic::Mode::Off:
       return "off";
-    case EmulatedPic16F84::Mode::Run:
+    case EmulatedPic::Mode::Run:
       return "run";
-    case EmulatedPic16F84::Mode::ProgramVerify:
+    case EmulatedPic::Mode::ProgramVerify:
       return "program";
   }
   return "?";
@@ -36,7 +38,7 @@ SimulatedAdapter::SimulatedAdapter(Clock& clock, SimulatedAdapterOptions options
       floatingStatusHigh_(options.floatingStatusHigh),
       unplugAfterWords_(options.unplugAfterWords) {
   if (options.board == SimulatedAdapterOptions::Board::ChipFitted) {
-    chip_.emplace(clock, std::move(options.chip));
+    chip_ = MakeEmulatedPic(clock, std::move(options.chip));
   }
 }
 
@@ -148,7 +150,7 @@ void SimulatedAdapter::TraceAccess(const char* direction, std::uint16_t address,
       }
       line += "  mode=";
       line += ModeName(chip_->CurrentMode());
-      if (chip_->CurrentMode() == EmulatedPic16F84::Mode::ProgramVerify) {
+      if (chip_->CurrentMode() == EmulatedPic::Mode::ProgramVerify) {
         char where[16];
         std::snprintf(where, sizeof where, " addr=0x%04X", static_cast<unsigned>(chip_->Address()));
         line += where;

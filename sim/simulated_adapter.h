@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,14 +10,14 @@
 #include "device/clock.h"
 #include "device/port.h"
 #include "hexfile/program_image.h"
-#include "sim/emulated_pic16f84.h"
+#include "sim/emulated_pic.h"
 
 namespace vestra {
 
 // What hangs on the simulated port.
 struct SimulatedAdapterOptions {
   enum class Board {
-    ChipFitted,  // the adapter with a PIC16F84 in its socket
+    ChipFitted,  // the adapter with the chip of `chip.model` in its socket
     NoChip,      // the adapter with an empty socket: RB7 only follows D0 back
     NoAdapter,   // nothing on the port: status bit 6 sits at `floatingStatusHigh`
   };
@@ -33,7 +34,7 @@ struct SimulatedAdapterOptions {
   static SimulatedAdapterOptions BlankChip() { return {}; }
   static SimulatedAdapterOptions ChipHolding(const ProgramImage& image, std::uint32_t configWord) {
     SimulatedAdapterOptions options;
-    options.chip.program = image;
+    options.chip.program = EmulatedProgram(image);
     options.chip.configWord = configWord;
     return options;
   }
@@ -78,7 +79,7 @@ class SimulatedAdapter final : public Port {
   void SetTrace(std::ostream* trace);
 
   // The chip in the socket, nullptr when there is none.
-  EmulatedPic16F84* Chip() { return chip_ ? &*chip_ : nullptr; }
+  EmulatedPic* Chip() { return chip_.get(); }
   std::uint8_t DataRegister() const { return data_; }
   std::uint8_t ControlRegister() const { return control_; }
   // The levels on the chip's side of the adapter, RB7 as the whole line.
@@ -93,7 +94,7 @@ class SimulatedAdapter final : public Port {
   void TraceAccess(const char* direction, std::uint16_t address, std::uint8_t value);
 
   Clock& clock_;
-  std::optional<EmulatedPic16F84> chip_;
+  std::unique_ptr<EmulatedPic> chip_;
   bool connected_;
   bool floatingStatusHigh_;
   std::optional<std::uint64_t> unplugAfterWords_;

@@ -38,7 +38,7 @@ constexpr int kCancelAfterWords = 100;
 void ExpectLinesIdle(DialogBench& b) {
   EXPECT_EQ(b.state.lineShadow.value, kLinesIdle);
   EXPECT_EQ(b.adapter.DataRegister(), kLinesIdle);
-  EXPECT_EQ(b.adapter.Chip()->CurrentMode(), EmulatedPic16F84::Mode::Off);
+  EXPECT_EQ(b.adapter.Chip()->CurrentMode(), EmulatedPic::Mode::Off);
 }
 
 void ExpectChipHoldsTheImage(DialogBench& b) {

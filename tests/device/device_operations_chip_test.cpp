@@ -72,7 +72,7 @@ struct Bench {
   // Every way out ends here: lines idle, chip out of programming mode, no window.
   void ExpectLeftIdle(const std::string& context) {
     EXPECT_EQ(shadow.value, 0x0Fu) << context;
-    EXPECT_EQ(adapter.Chip()->CurrentMode(), EmulatedPic16F84::Mode::Off) << context;
+    EXPECT_EQ(adapter.Chip()->CurrentMode(), EmulatedPic::Mode::Off) << context;
     EXPECT_EQ(person.openWindows, 0) << context;
   }
 
@@ -277,7 +277,7 @@ TEST(DeviceOperationsChipTest, ProgramUsedWordsLeavesExactlyTheImageWhateverTheC
     EXPECT_EQ(b.erase, c.erase) << name;
     EXPECT_EQ(b.person.steps, used) << name;
     EXPECT_THAT(b.person.log, ::testing::Contains("range 0 " + std::to_string(used))) << name;
-    EmulatedPic16F84& pic = *b.adapter.Chip();
+    EmulatedPic& pic = *b.adapter.Chip();
     for (std::uint32_t address = 0; address < chip.programWords; ++address) {
       ASSERT_EQ(pic.ProgramWord(address), b.image[address]) << name << " at " << address;
     }

@@ -63,11 +63,13 @@ struct Bench : testing::ChipJobBench {
   Bench(const Part& part, SimulatedAdapterOptions options) : ChipJobBench(std::move(options)) {
     controls.options.chip = &RowOf(part);
   }
-  // The chip's memories, program memory as far as the part has it.
+  // The chip's memories, each as far as the part has it.
   PicMemories Chip(const Part& part) {
     PicMemories memories = adapter.Chip()->Memories();
-    std::fill(memories.program.begin() + FactsOf(part.model).programWords, memories.program.end(),
-              kBlankWord);
+    const PicModelFacts& facts = FactsOf(part.model);
+    std::fill(memories.program.begin() + facts.programWords, memories.program.end(), kBlankWord);
+    std::fill(memories.dataMemory.begin() + facts.dataBytes, memories.dataMemory.end(),
+              kBlankDataByte);
     return memories;
   }
 };

@@ -85,7 +85,7 @@ TEST(ProgrammingJobChipTest, ChipFailuresAreShownAndStopTheLaterPasses) {
         << c.name;
     EXPECT_EQ(std::count(b.person.log.begin(), b.person.log.end(), "open"), c.windows) << c.name;
     EXPECT_EQ(b.state.lineShadow.value, 0x0Fu) << c.name;
-    EXPECT_EQ(b.adapter.Chip()->CurrentMode(), EmulatedPic16F84::Mode::Off) << c.name;
+    EXPECT_EQ(b.adapter.Chip()->CurrentMode(), EmulatedPic::Mode::Off) << c.name;
   }
 }
 

@@ -24,6 +24,9 @@ SavedChip Sample(PicModel model) {
   chip.memories.configWord = 0x3FE9;
   chip.memories.dataMemory[0] = 0x48;
   chip.memories.dataMemory[63] = 0x00;
+  if (FactsOf(model).configWords > 1) {
+    chip.memories.configWord2 = 0x3FFE;
+  }
   return chip;
 }
 
@@ -41,13 +44,47 @@ TEST(ChipFileFormatTest, WritesBlankLinesNowhereAndReadsBackWhatItWrote) {
             "eeprom 38: FF FF FF FF FF FF FF 00\n");
   EXPECT_EQ(text.front(), '#') << "a header says what the file is";
 
-  for (const PicModel model :
-       {PicModel::Pic16F84, PicModel::Pic16F84A, PicModel::Pic16F83, PicModel::Pic16C84}) {
+  for (const PicModel model : AllPicModels()) {
     // The model is written, so the chosen one does not matter when reading back.
     EXPECT_EQ(Parse(ChipFileText(Sample(model)), PicModel::Pic16C84), Sample(model))
         << FactsOf(model).name;
     EXPECT_EQ(Parse(ChipFileText(SavedChip::Blank(model))), SavedChip::Blank(model));
   }
+}
+
+TEST(ChipFileFormatTest, LargerPartsKeepTheirWholeMemoriesAndTheSecondConfigurationWord) {
+  SavedChip chip = Sample(PicModel::Pic16F88);
+  chip.memories.program[0xFF8] = 0x0001;
+  chip.memories.dataMemory[0xFF] = 0x02;
+  const std::string text = ChipFileText(chip);
+  for (const char* line : {"\nconfig2 3FFE\n", "\nprogram 0FF8: 0001 3FFF",
+                           "\neeprom F8: FF FF FF FF FF FF FF 02\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+  EXPECT_EQ(Parse(text), chip);
+  EXPECT_EQ(ChipFileText(SavedChip::Blank(PicModel::Pic16F628A)).find("config2"), std::string::npos)
+      << "a part with one configuration word has no line for a second";
+}
+
+TEST(ChipFileFormatTest, FilesWrittenBeforeTheLargerPartsStillLoad) {
+  const std::string old =
+      "# Vestra simulated chip\n"
+      "model PIC16F84A\n"
+      "config 3FF9\n"
+      "id 0001 0002 0003 0004\n"
+      "program 03F8: 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 2805\n"
+      "eeprom 38: FF FF FF FF FF FF FF 00\n";
+  SavedChip expected = SavedChip::Blank(PicModel::Pic16F84A);
+  expected.memories.configWord = 0x3FF9;
+  expected.memories.idLocations = {1, 2, 3, 4};
+  expected.memories.program[0x3FF] = 0x2805;
+  expected.memories.dataMemory[0x3F] = 0x00;
+  EXPECT_EQ(Parse(old), expected);
+  // Without its model line it is the chip chosen, with a blank second word.
+  const SavedChip unnamed = Parse(old.substr(old.find("config")), PicModel::Pic16F87);
+  EXPECT_EQ(unnamed.model, PicModel::Pic16F87);
+  EXPECT_EQ(unnamed.memories.configWord2, kBlankWord);
+  EXPECT_EQ(unnamed.memories.program[0x3FF], 0x2805u);
 }
 
 TEST(ChipFileFormatTest, WhatAPersonWritesByHandIsRead) {
@@ -74,8 +111,8 @@ TEST(ChipFileFormatTest, DamagedFileIsRefusedNamingTheLineAndWhatIsWrong) {
   };
   const Case cases[] = {
       {":020000040000FA\n",
-       "1: unknown entry ':020000040000FA' (expected model, config, id, "
-       "program or eeprom)."},
+       "1: unknown entry ':020000040000FA' (expected model, config, config2, "
+       "id, program or eeprom)."},
       {"# c\n\nconfig 3FFF\nconfig 3FF9\n", "4: 'config' was given already at line 3."},
       {"config 3FF9 3FFF\n", "1: expected 1 word after 'config', found 2."},
       {"config 4000\n", "1: '4000' is not a word (4 hex digits, at most 3FFF)."},
@@ -83,10 +120,10 @@ TEST(ChipFileFormatTest, DamagedFileIsRefusedNamingTheLineAndWhatIsWrong) {
       {"id 0001 0002 0003\n", "1: expected 4 words after 'id', found 3."},
       {"model PIC16F877\n",
        "1: unknown model 'PIC16F877' (expected PIC16F84, PIC16F84A, "
-       "PIC16F83 or PIC16C84)."},
+       "PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, PIC16F648A, PIC16F87 or PIC16F88)."},
       {"model pic16f84a\n",
        "1: unknown model 'pic16f84a' (expected PIC16F84, PIC16F84A, "
-       "PIC16F83 or PIC16C84)."},
+       "PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, PIC16F648A, PIC16F87 or PIC16F88)."},
       {"config 3FFF\nmodel PIC16F84\n", "2: 'model' must come before the memories."},
       {"program" + words + "\n",
        "1: expected an address of 4 hex digits and a colon after "
@@ -109,6 +146,12 @@ TEST(ChipFileFormatTest, DamagedFileIsRefusedNamingTheLineAndWhatIsWrong) {
        "1: 'FFFF' is not a word (4 hex digits, at most 3FFF)."},
       {"eeprom 40: FF FF FF FF FF FF FF FF\n",
        "1: address 40 is past the 64 EEPROM bytes of the PIC16F84A."},
+      {"config2 3FFF\n", "1: the PIC16F84A has no second configuration word."},
+      {"model PIC16F88\nconfig2 3FFF\nconfig2 3FFF\n", "3: 'config2' was given already at line 2."},
+      {"model PIC16F88\nprogram 1000:" + words + "\n",
+       "2: address 1000 is past the 4096 program words of the PIC16F88."},
+      {"model PIC16F627A\neeprom 80: FF FF FF FF FF FF FF FF\n",
+       "2: address 80 is past the 128 EEPROM bytes of the PIC16F627A."},
       {"eeprom 00: FF FF FF FF FF FF FF 100\n",
        "1: '100' is not a byte (2 hex digits, at most FF)."},
       {"eeprom 0000: FF FF FF FF FF FF FF FF\n",

@@ -115,7 +115,7 @@ TEST_F(ChipFileTest, SelectedPortHoldsTheFilesChipAndSavesItWhenAJobLetsGo) {
   std::vector<std::string> reported;
   PortSelection selection("sim:" + Path(), clock, PicModel::Pic16F84A,
                           [&](const std::string& message) { reported.push_back(message); });
-  EmulatedPic16F84& chip = *selection.Simulator()->Chip();
+  EmulatedPic& chip = *selection.Simulator()->Chip();
   EXPECT_STREQ(chip.Facts().name, "PIC16C84") << "the file names the chip in the socket";
   EXPECT_EQ(chip.ConfigWord(), 0x0011u);
   EXPECT_EQ(chip.DataByte(0), 0x99u);
@@ -136,6 +136,22 @@ TEST_F(ChipFileTest, SelectedPortHoldsTheFilesChipAndSavesItWhenAJobLetsGo) {
   selection.Connector().Connect().reset();
   EXPECT_EQ(reported, std::vector<std::string>{"The simulated chip was not saved to " + Path() +
                                                ": No such file or directory."});
+}
+
+TEST_F(ChipFileTest, SelectedPortPutsALaterPartWithItsWholeMemoriesInTheSocket) {
+  SavedChip saved = SavedChip::Blank(PicModel::Pic16F88);
+  saved.memories.configWord = 0x2F50;
+  saved.memories.configWord2 = 0x3FFD;
+  saved.memories.program[0xFFF] = 0x0123;
+  saved.memories.dataMemory[0xFF] = 0x45;
+  Write(ChipFileText(saved));
+  testing::FakeClock clock;
+  PortSelection selection("sim:" + Path(), clock, PicModel::Pic16F84A, [](const std::string&) {});
+  EmulatedPic& chip = *selection.Simulator()->Chip();
+  EXPECT_STREQ(chip.Facts().name, "PIC16F88");
+  EXPECT_EQ(chip.Memories(), saved.memories);
+  selection.Connector().Connect().reset();
+  EXPECT_EQ(Read(), ChipFileText(saved));
 }
 
 TEST_F(ChipFileTest, SelectedPortRefusesADamagedFileOrNone) {

@@ -30,7 +30,7 @@ class Host {
   explicit Host(SimulatedAdapterOptions options = {}) : adapter_(view_, std::move(options)) {}
 
   SimulatedAdapter& Adapter() { return adapter_; }
-  EmulatedPic16F84& Chip() { return *adapter_.Chip(); }
+  EmulatedPic& Chip() { return *adapter_.Chip(); }
   FakeClock& Time() { return clock_; }
 
   void Write(std::uint8_t value) { adapter_.PortOut(kDataRegister, value); }

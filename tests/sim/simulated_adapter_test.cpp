@@ -106,7 +106,7 @@ TEST(SimulatedAdapterTest, OneWordThroughPortLinesAndFrames) {
   b.lines.LeaveProgrammingMode();
 
   EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), 0x1A5Cu);
-  EXPECT_EQ(b.adapter.Chip()->CurrentMode(), EmulatedPic16F84::Mode::Off);
+  EXPECT_EQ(b.adapter.Chip()->CurrentMode(), EmulatedPic::Mode::Off);
   EXPECT_EQ(b.adapter.DataRegister(), kLinesIdle);
 }
 
@@ -157,7 +157,7 @@ TEST(SimulatedAdapterTest, ProgramsAllWordsAndConfigWordWithTheTwelveMillisecond
   EXPECT_THAT(ProgramChip(b, image, 0x3FF1), ::testing::IsEmpty());
   EXPECT_THAT(VerifyChip(b, image), ::testing::IsEmpty());
 
-  EmulatedPic16F84& chip = *b.adapter.Chip();
+  EmulatedPic& chip = *b.adapter.Chip();
   for (std::uint32_t address = 0; address < kProgramWords; ++address) {
     ASSERT_EQ(chip.ProgramWord(address), image[address]) << address;
   }
@@ -196,7 +196,7 @@ TEST(SimulatedAdapterTest, UnpluggedMidJobTheRestFailsAndTheChipKeepsWhatItGot) 
     EXPECT_FALSE(b.adapter.Connected());
     EXPECT_EQ(b.adapter.Chip()->ProgramWord(99), image[99]);
     EXPECT_EQ(b.adapter.Chip()->ProgramWord(100), kBlankWord);
-    EXPECT_EQ(b.adapter.Chip()->CurrentMode(), EmulatedPic16F84::Mode::Off);
+    EXPECT_EQ(b.adapter.Chip()->CurrentMode(), EmulatedPic::Mode::Off);
 
     ProgramImage unused{};
     EXPECT_THROW(b.lines.PrepareProgrammer(unused), FailureMessage) << statusHigh;

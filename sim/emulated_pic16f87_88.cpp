@@ -1,0 +1,353 @@
+#include "sim/emulated_pic16f87_88.h"
+
+#include "base/hex_value.h"
+
+namespace vestra {
+
+namespace {
+
+constexpr std::uint32_t kWordMask = 0x3FFF;
+constexpr std::uint32_t kByteMask = 0xFF;
+constexpr std::uint32_t kProgramCellMask = 0x0FFF;  // 0x1000-0x1FFF repeat 0x0000-0x0FFF
+constexpr std::uint32_t kConfigCellMask = 0x1F;     // 32 cells built
+constexpr std::uint32_t kAddressEnd = 0x4000;
+constexpr std::uint32_t kSlotMask = 0x03;
+constexpr std::uint32_t kRowWords = 32;
+
+// CONFIG1 bits that only a chip erase sets again.
+constexpr std::uint32_t kCp = 1u << 13;
+constexpr std::uint32_t kCpd = 1u << 8;
+constexpr std::uint32_t kOnlyChipEraseSets = kCp | kCpd;
+// CONFIG2 implements bits 1:0.
+constexpr std::uint32_t kConfig2ReadAsOne = 0x3FFC;
+
+// VPP must follow VDD within 250 us; one tick of the millisecond clock is as
+// close as the model can look.
+constexpr std::uint32_t kVppAfterVddMaxMs = 1;
+
+constexpr std::uint32_t kTprog1Ms = 1;
+constexpr std::uint32_t kTprog2Ms = 1;
+constexpr std::uint32_t kTprog3Ms = 2;
+constexpr std::uint32_t kTprog4Ms = 8;
+
+constexpr std::uint8_t kDecodedBits = 0x1F;
+
+enum Code : std::uint8_t {
+  kLoadConfiguration = 0x00,
+  kLoadData = 0x02,
+  kLoadDataMemory = 0x03,
+  kReadData = 0x04,
+  kReadDataMemory = 0x05,
+  kIncrementAddress = 0x06,
+  kBeginErase = 0x08,
+  kBulkEraseProgram = 0x09,
+  kBulkEraseData = 0x0B,
+  kEndProgramming = 0x17,
+  kBeginProgramming = 0x18,
+  kChipErase = 0x1F,
+};
+
+}  // namespace
+
+EmulatedPic16F87_88::EmulatedPic16F87_88(Clock& clock, const PicOptions& options)
+    : SerialPicEmulator(clock, FactsOf(options.model)),
+      program_(options.program),
+      id_(options.idLocations),
+      config1_(options.configWord & kWordMask),
+      config2_((options.configWord2 & kWordMask) | kConfig2ReadAsOne),
+      data_(options.dataMemory) {
+  for (auto& word : program_) {
+    word &= kWordMask;
+  }
+  for (auto& word : id_) {
+    word &= kWordMask;
+  }
+  ResetLatches();
+}
+
+bool EmulatedPic16F87_88::CodeProtected() const {
+  return (config1_ & kCp) == 0;
+}
+bool EmulatedPic16F87_88::DataProtected() const {
+  return (config1_ & kCpd) == 0;
+}
+
+SerialPicEmulator::EntryVerdict EmulatedPic16F87_88::JudgeEntry(const PicPins& before,
+                                                                const PicPins& now) {
+  const bool linesLow = !before.clock && !before.data && !now.clock && !now.data;
+  const bool vppFirst = !before.vdd && before.vpp && now.vdd && now.vpp;
+  const bool vddFirst = before.vdd && !before.vpp && now.vpp;
+  if (!vppFirst && !vddFirst) {
+    return {};
+  }
+  if (!linesLow) {
+    return {EntryVerdict::Kind::Refused, "RB6, RB7 not held low at entry: not entered"};
+  }
+  if (vddFirst && Now() - PoweredAt() > kVppAfterVddMaxMs) {
+    return {EntryVerdict::Kind::Refused, "VPP came " + std::to_string(Now() - PoweredAt()) +
+                                             " ms after VDD (at most 250 us allowed): not entered"};
+  }
+  return {EntryVerdict::Kind::Enters, {}};
+}
+
+void EmulatedPic16F87_88::ResetLatches() {
+  slots_.fill(kBlankWord);
+  dataLatch_ = kBlankDataByte;
+}
+
+void EmulatedPic16F87_88::Enter() {
+  ResetLatches();
+  latchTarget_ = Target::Program;
+  loaded_ = false;
+  awaitingEnd_ = false;
+  discardNextLoad_ = false;
+  armed_.reset();
+}
+
+void EmulatedPic16F87_88::Leave() {
+  awaitingEnd_ = false;
+  armed_.reset();
+}
+
+void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
+  Note("cmd " + HexValue(code, 2));
+  switch (code & kDecodedBits) {
+    case kLoadConfiguration:
+      address_ = kConfigMemoryStart;
+      latchTarget_ = Target::Program;
+      discardNextLoad_ = true;
+      ExpectLoad();
+      break;
+    case kLoadData:
+      latchTarget_ = Target::Program;
+      ExpectLoad();
+      break;
+    case kLoadDataMemory:
+      latchTarget_ = Target::Data;
+      ExpectLoad();
+      break;
+    case kReadData: {
+      const std::uint32_t word = ReadWordAt(address_);
+      SendRead(word);
+      Note("word " + HexValue(word, 4));
+      break;
+    }
+    case kReadDataMemory: {
+      const std::uint32_t byte = DataProtected() ? 0 : data_[address_ & kByteMask];
+      SendRead(byte);
+      Note("byte " + HexValue(byte, 2));
+      break;
+    }
+    case kIncrementAddress:
+      address_ = address_ + 1 == kAddressEnd ? kConfigMemoryStart : address_ + 1;
+      break;
+    case kBeginErase:
+      if (armed_) {
+        const CycleKind kind = *armed_;
+        armed_.reset();
+        Begin(kind, kTprog3Ms);
+      } else {
+        Begin(latchTarget_ == Target::Data ? CycleKind::EraseByte : CycleKind::EraseRow, kTprog2Ms);
+      }
+      break;
+    case kBeginProgramming:
+      Begin(latchTarget_ == Target::Data ? CycleKind::WriteByte : CycleKind::ProgramGroup,
+            kTprog1Ms);
+      break;
+    case kBulkEraseProgram:
+      armed_ = CycleKind::BulkEraseProgram;
+      break;
+    case kBulkEraseData:
+      armed_ = CycleKind::BulkEraseData;
+      break;
+    case kEndProgramming:
+      awaitingEnd_ = false;
+      ResetLatches();
+      break;
+    case kChipErase:
+      Begin(CycleKind::ChipErase, kTprog4Ms, /*needsLoad=*/false);
+      // Timed inside: nothing to end.
+      awaitingEnd_ = false;
+      break;
+    default:
+      Note("unknown, ignored");
+      break;
+  }
+}
+
+void EmulatedPic16F87_88::TakeLoad(std::uint32_t payload) {
+  loaded_ = true;
+  if (latchTarget_ == Target::Data) {
+    dataLatch_ = payload & kByteMask;
+    Note("latched data " + HexValue(dataLatch_, 2));
+    return;
+  }
+  if (discardNextLoad_) {
+    discardNextLoad_ = false;
+    Note("load configuration word discarded");
+    return;
+  }
+  slots_[address_ & kSlotMask] = payload & kWordMask;
+  Note("latched " + HexValue(payload & kWordMask, 4) + " in slot " +
+       std::to_string(address_ & kSlotMask));
+}
+
+void EmulatedPic16F87_88::Begin(CycleKind kind, std::uint32_t lengthMs, bool needsLoad) {
+  if (awaitingEnd_) {
+    Note("begin before end programming: ignored");
+    return;
+  }
+  if (needsLoad && !loaded_) {
+    Note("begin without a load since entry: nothing done");
+    return;
+  }
+  cycle_ = Cycle{kind, address_, slots_, dataLatch_};
+  ResetLatches();
+  awaitingEnd_ = true;
+  StartCycleTimer(lengthMs);
+  Note("cycle of " + std::to_string(lengthMs) + " ms at " + HexValue(address_, 4));
+}
+
+void EmulatedPic16F87_88::CompleteCycle() {
+  const Cycle cycle = *cycle_;
+  cycle_.reset();
+  const bool inConfig = cycle.address >= kConfigMemoryStart;
+  switch (cycle.kind) {
+    case CycleKind::ProgramGroup:
+      ProgramGroup(cycle);
+      CountWordServed();
+      break;
+    case CycleKind::WriteByte:
+      if (!DataProtected()) {
+        data_[cycle.address & kByteMask] = static_cast<std::uint8_t>(cycle.dataLatch);
+      }
+      CountWordServed();
+      break;
+    case CycleKind::EraseRow:
+      EraseRow(cycle.address);
+      break;
+    case CycleKind::EraseByte:
+      if (!DataProtected()) {
+        data_[cycle.address & kByteMask] = kBlankDataByte;
+      }
+      break;
+    case CycleKind::BulkEraseProgram:
+      if (!CodeProtected()) {
+        program_.fill(kBlankWord);
+        if (inConfig) {
+          id_.fill(kBlankWord);
+        }
+      }
+      break;
+    case CycleKind::BulkEraseData:
+      if (!DataProtected()) {
+        data_.fill(kBlankDataByte);
+      }
+      break;
+    case CycleKind::ChipErase:
+      program_.fill(kBlankWord);
+      config1_ = kBlankWord;
+      config2_ = kBlankWord;
+      data_.fill(kBlankDataByte);
+      if (inConfig) {
+        id_.fill(kBlankWord);
+      }
+      break;
+  }
+  Note("cycle done");
+}
+
+void EmulatedPic16F87_88::InterruptCycle(std::uint32_t elapsedMs) {
+  const Cycle cycle = *cycle_;
+  cycle_.reset();
+  if (cycle.kind == CycleKind::ProgramGroup || cycle.kind == CycleKind::WriteByte) {
+    CountWordServed();
+  }
+  Note("cycle INTERRUPTED after " + std::to_string(elapsedMs) + " ms, nothing changed");
+}
+
+void EmulatedPic16F87_88::ProgramGroup(const Cycle& cycle) {
+  // Programming without an erase can only clear bits.
+  if (cycle.address < kConfigMemoryStart) {
+    if (CodeProtected()) {
+      return;
+    }
+    const std::uint32_t first = cycle.address & kProgramCellMask & ~kSlotMask;
+    for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
+      program_[first + slot] &= cycle.slots[slot];
+    }
+    return;
+  }
+  const std::uint32_t cell = cycle.address & kConfigCellMask;
+  if (cell < kPicIdLocations) {
+    for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
+      id_[slot] &= cycle.slots[slot];
+    }
+  } else if (cell == (kConfigWordAddress & kConfigCellMask)) {
+    const std::uint32_t word = cycle.slots[cell & kSlotMask];
+    config1_ = (word & ~kOnlyChipEraseSets) | (word & config1_ & kOnlyChipEraseSets);
+  } else if (cell == (kConfigWord2Address & kConfigCellMask)) {
+    config2_ = cycle.slots[cell & kSlotMask] | kConfig2ReadAsOne;
+  }
+}
+
+void EmulatedPic16F87_88::EraseRow(std::uint32_t address) {
+  if (address >= kConfigMemoryStart) {
+    id_.fill(kBlankWord);
+    return;
+  }
+  if (CodeProtected()) {
+    return;
+  }
+  const std::uint32_t first = address & kProgramCellMask & ~(kRowWords - 1);
+  for (std::uint32_t word = first; word < first + kRowWords; ++word) {
+    program_[word] = kBlankWord;
+  }
+}
+
+std::uint32_t EmulatedPic16F87_88::ReadWordAt(std::uint32_t address) const {
+  if (address < kConfigMemoryStart) {
+    return CodeProtected() ? 0 : program_[address & kProgramCellMask];
+  }
+  const std::uint32_t cell = address & kConfigCellMask;
+  if (cell < kPicIdLocations) {
+    return id_[cell];
+  }
+  if (cell == (kDeviceIdAddress & kConfigCellMask)) {
+    return facts_.deviceId.value_or(0);
+  }
+  if (cell == (kConfigWordAddress & kConfigCellMask)) {
+    return config1_;
+  }
+  if (cell == (kConfigWord2Address & kConfigCellMask)) {
+    return config2_;
+  }
+  return 0;
+}
+
+std::uint32_t EmulatedPic16F87_88::ProgramWord(std::uint32_t address) {
+  SettleNow();
+  return program_[address & kProgramCellMask];
+}
+
+std::uint32_t EmulatedPic16F87_88::IdLocation(std::uint32_t index) {
+  SettleNow();
+  return id_.at(index);
+}
+
+std::uint32_t EmulatedPic16F87_88::ConfigWord() {
+  SettleNow();
+  return config1_;
+}
+
+std::uint8_t EmulatedPic16F87_88::DataByte(std::uint32_t address) {
+  SettleNow();
+  return data_[address & kByteMask];
+}
+
+PicMemories EmulatedPic16F87_88::Memories() {
+  SettleNow();
+  return {program_, id_, config1_, data_, config2_};
+}
+
+}  // namespace vestra
