@@ -8,6 +8,16 @@
 
 namespace vestra {
 
+// One field of a configuration word, named as the chip's data sheet names
+// its bits. `meanings` says what each value of the field does, indexed by the
+// field's bits shifted down; a field of many bits that act as one (code
+// protection over bits 13:4) has two: any bit cleared, and all set.
+struct ConfigField {
+  const char* name;
+  std::uint32_t mask;
+  std::span<const char* const> meanings;
+};
+
 // How a chip reads its configuration word. The oscillator (bits 1:0) and the
 // watchdog enable (bit 2, 1 = on) are the same across the family; the power-up
 // timer's sense and the span of the code-protection bits are not.
@@ -21,6 +31,9 @@ struct ConfigLayout {
   std::uint32_t codeProtectionBits = 0x3FF0;
   // The bits that read back as written: the ones a programmed word is checked on.
   std::uint32_t implementedBits = 0x3FFF;
+  // Every implemented bit in a field, highest first, for showing the word bit
+  // by bit.
+  std::span<const ConfigField> fields;
 };
 
 // True when the chip takes this word as protecting its program memory: any
@@ -36,6 +49,9 @@ struct ChipDescription {
   // The device ID at 0x2006 with its revision bits cleared, where the chip has one.
   std::optional<std::uint32_t> deviceId;
   ConfigLayout config;
+  // Factory calibration words at the end of program memory, which a person
+  // looks at but never overwrites.
+  std::size_t calibrationWords = 0;
 };
 
 // The chips, the default one first.
