@@ -49,7 +49,7 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
     return 1;
   }
   ProgrammerState state;
-  ProgrammerContext context{port->Connector(), clock, state, &stop_};
+  ProgrammerContext context{port->Connector(), clock, state, &stop_, &store};
   ProgrammerDialog dialog(context);
   owner = &dialog;
   // The stored settings; `mode` is not among them and keeps its initial value.

@@ -7,14 +7,19 @@
 
 namespace vestra {
 
+class SettingsStore;
+
 // What the main dialog needs from the application to run jobs: the port, the
 // clock, the objects that live between jobs, and the stop signals (absent in
-// tests that do not need them). All of it outlives the dialog.
+// tests that do not need them), and the per-user settings the dialog's
+// windows keep their places in (absent in tests). All of it outlives the
+// dialog.
 struct ProgrammerContext {
   PortConnector& ports;
   Clock& clock;
   ProgrammerState& state;
   StopSignals* stop = nullptr;
+  const SettingsStore* store = nullptr;
 };
 
 }  // namespace vestra

@@ -16,7 +16,6 @@
 #include "cli/memory_listing.h"
 #include "cli/terminal_operator.h"
 #include "device/clock.h"
-#include "device/device_operations.h"
 #include "device/port_lines.h"
 #include "job/config_word.h"
 #include "job/file_image.h"
@@ -75,19 +74,6 @@ int ShowFile(const vestra::CliOptions& options) {
     return kExitFailed;
   }
   return kExitDone;
-}
-
-// True for the failures of a comparison that found a cell other than the
-// file gives, after which a list of every difference makes sense.
-bool IsMismatch(const std::string& failure) {
-  using namespace vestra;
-  for (const char* text :
-       {kVerifyFailed, kIdLocationVerifyFailed, kConfigWordVerifyFailed, kEepromVerifyFailed}) {
-    if (failure == text) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // After a failed VERIFY: reads the whole chip and prints every difference
@@ -194,7 +180,7 @@ int main(int argc, char** argv) {
       break;
     default:
       outcome = job.Run();
-      if (outcome == JobOutcome::Failed && options.listAll && IsMismatch(person.LastFailure())) {
+      if (outcome == JobOutcome::Failed && options.listAll && IsDifferenceFailure(person.LastFailure())) {
         // The job's own notes first: the read that follows starts a new summary.
         notes = job.Summary().notes;
         ListDifferences(options, job);

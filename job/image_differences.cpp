@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/device_operations.h"
+
 namespace vestra {
 
 namespace {
@@ -63,6 +65,16 @@ ImageDifferences CompareImages(const ChipImage& file, const ChipImage& chip,
     }
   }
   return ImageDifferences(std::move(list));
+}
+
+bool IsDifferenceFailure(const std::string& failureText) {
+  for (const char* text : {kVerifyFailed, kIdLocationVerifyFailed, kConfigWordVerifyFailed,
+                           kEepromVerifyFailed}) {
+    if (failureText == text) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace vestra

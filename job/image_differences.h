@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -46,5 +47,9 @@ class ImageDifferences {
 // EEPROM bytes that the file sets.
 ImageDifferences CompareImages(const ChipImage& file, const ChipImage& chip,
                                const ChipDescription& description);
+
+// True for the failure texts of a comparison that found a cell other than
+// the file gives, after which a list of every difference is worth reading.
+bool IsDifferenceFailure(const std::string& failureText);
 
 }  // namespace vestra
