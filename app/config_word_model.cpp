@@ -90,7 +90,8 @@ QVariant ConfigWordModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ConfigWordModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+  if (orientation != Qt::Horizontal ||
+      (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
     return {};
   }
   switch (section) {

@@ -70,7 +70,8 @@ QVariant DifferencesModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DifferencesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+  if (orientation != Qt::Horizontal ||
+      (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
     return {};
   }
   switch (section) {

@@ -82,8 +82,8 @@ std::optional<SaveTarget> AskForSaveTarget(QWidget* owner, InputFormat layout) {
   if (path.isEmpty()) {
     return std::nullopt;
   }
-  return SaveTarget{path, dialog.selectedNameFilter() == filters[1] ? InputFormat::Inh16m
-                                                                    : InputFormat::Inh8m};
+  return SaveTarget{
+      path, dialog.selectedNameFilter() == filters[1] ? InputFormat::Inh16m : InputFormat::Inh8m};
 }
 
 }  // namespace vestra

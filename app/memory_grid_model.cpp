@@ -125,7 +125,7 @@ QString MemoryGridModel::RowSummaryText(int row) const {
     if (summary_ == RowSummary::Characters) {
       const char c = static_cast<char>(value.value_or(0));
       text += value && c >= kFirstPrintable && c <= kLastPrintable ? QChar(QLatin1Char(c))
-                                                                    : QChar(QLatin1Char('.'));
+                                                                   : QChar(QLatin1Char('.'));
     } else if (!IsBlankCell(*shown_, memory_, first_ + offset)) {
       const std::string instruction = Disassemble(*value);
       text += (text.isEmpty() ? QString() : QStringLiteral("; ")) +
@@ -164,9 +164,9 @@ QVariant MemoryGridModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
       return CellDescription(*cell);
     case Qt::AccessibleDescriptionRole:
-      return Differs(*cell) ? tr("differs from the file")
+      return Differs(*cell)                         ? tr("differs from the file")
              : IsBlankCell(*shown_, memory_, *cell) ? tr("blank")
-                                                     : tr("used");
+                                                    : tr("used");
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignCenter);
     case Qt::ForegroundRole:

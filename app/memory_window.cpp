@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,8 +91,7 @@ QTableView* MemoryWindow::NewGrid(const QString& name, const QString& accessible
 
 void MemoryWindow::BuildControls() {
   using Summary = MemoryGridModel::RowSummary;
-  programModel_ =
-      new MemoryGridModel(Memory::Program, kWordsPerRow, Summary::Instructions, this);
+  programModel_ = new MemoryGridModel(Memory::Program, kWordsPerRow, Summary::Instructions, this);
   idModel_ = new MemoryGridModel(Memory::IdLocations, kIdLocationCount, Summary::None, this);
   calibrationModel_ =
       new MemoryGridModel(Memory::Program, kWordsPerRow, Summary::Instructions, this);
@@ -173,8 +172,7 @@ void MemoryWindow::BuildControls() {
   addButton(stepRow, tr("P&revious difference"), "previousDifferenceButton",
             &MemoryWindow::PreviousDifference)
       ->setToolTip(tr("Shift+F3"));
-  addButton(stepRow, tr("&Next difference"), "nextDifferenceButton",
-            &MemoryWindow::NextDifference)
+  addButton(stepRow, tr("&Next difference"), "nextDifferenceButton", &MemoryWindow::NextDifference)
       ->setToolTip(tr("F3"));
   panelLayout->addLayout(stepRow);
   differencesView_ =
@@ -241,8 +239,8 @@ void MemoryWindow::ShowDifferences() {
 void MemoryWindow::ShowImage(const ChipImage* image, const ChipImage* file, Source source) {
   source_ = source;
   const ChipDescription& chip = sources_.ShownChip();
-  differences_ = file != nullptr && image != nullptr ? CompareImages(*file, *image, chip)
-                                                     : ImageDifferences();
+  differences_ =
+      file != nullptr && image != nullptr ? CompareImages(*file, *image, chip) : ImageDifferences();
   const ImageDifferences* marked = file != nullptr ? &differences_ : nullptr;
 
   const std::size_t words = CellCount(Memory::Program, chip);
@@ -261,9 +259,9 @@ void MemoryWindow::ShowImage(const ChipImage* image, const ChipImage* file, Sour
   FitHeightToRows(*idView_);
   FitHeightToRows(*configView_);
   FitHeightToRows(*calibrationView_);
-  configLabel_->setText(config ? tr("C&onfiguration word %1")
-                                     .arg(QString::fromStdString(HexValue(*config)))
-                               : tr("C&onfiguration word: not set"));
+  configLabel_->setText(
+      config ? tr("C&onfiguration word %1").arg(QString::fromStdString(HexValue(*config)))
+             : tr("C&onfiguration word: not set"));
   differencesModel_->SetContent(file != nullptr ? &differences_ : nullptr);
   differencesPanel_->setVisible(source == Source::Differences);
   saveButton_->setEnabled(image != nullptr);
@@ -295,8 +293,9 @@ void MemoryWindow::UpdateCounts() {
   }
   QStringList counts;
   for (const Memory memory : kMemories) {
-    counts << QStringLiteral("%1 %2").arg(QString::fromUtf8(MemoryName(memory))).arg(
-        differences_.Count(memory));
+    counts << QStringLiteral("%1 %2")
+                  .arg(QString::fromUtf8(MemoryName(memory)))
+                  .arg(differences_.Count(memory));
   }
   countsLabel_->setText(differences_.Empty()
                             ? tr("No differences: the chip holds what the file sets")
@@ -324,8 +323,8 @@ std::optional<std::pair<Memory, std::size_t>> MemoryWindow::CurrentCell() const 
     return std::pair{at.memory, at.index};
   }
   const int tab = tabs_->currentIndex();
-  const auto cellOf = [](MemoryGridModel* model, QTableView* view)
-      -> std::optional<std::pair<Memory, std::size_t>> {
+  const auto cellOf = [](MemoryGridModel* model,
+                         QTableView* view) -> std::optional<std::pair<Memory, std::size_t>> {
     if (const auto cell = model->CellAt(view->currentIndex())) {
       return std::pair{model->ShownMemory(), *cell};
     }
@@ -405,9 +404,9 @@ void MemoryWindow::UpdateDetail() {
     detailLabel_->clear();
     return;
   }
-  MemoryGridModel* model = current->first == Memory::Program      ? programModel_
-                           : current->first == Memory::Eeprom     ? eepromModel_
-                                                                  : idModel_;
+  MemoryGridModel* model = current->first == Memory::Program  ? programModel_
+                           : current->first == Memory::Eeprom ? eepromModel_
+                                                              : idModel_;
   detailLabel_->setText(model->CellDescription(current->second));
 }
 

@@ -66,7 +66,8 @@ class MemoryWindow final : public QWidget {
 
  private:
   void BuildControls();
-  QTableView* NewGrid(const QString& name, const QString& accessibleName, QAbstractItemModel* model);
+  QTableView* NewGrid(const QString& name, const QString& accessibleName,
+                      QAbstractItemModel* model);
   void ShowImage(const ChipImage* image, const ChipImage* file, Source source);
   void UpdateCounts();
   void UpdateDetail();

@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
       break;
     default:
       outcome = job.Run();
-      if (outcome == JobOutcome::Failed && options.listAll && IsDifferenceFailure(person.LastFailure())) {
+      if (outcome == JobOutcome::Failed && options.listAll &&
+          IsDifferenceFailure(person.LastFailure())) {
         // The job's own notes first: the read that follows starts a new summary.
         notes = job.Summary().notes;
         ListDifferences(options, job);

@@ -68,8 +68,8 @@ ImageDifferences CompareImages(const ChipImage& file, const ChipImage& chip,
 }
 
 bool IsDifferenceFailure(const std::string& failureText) {
-  for (const char* text : {kVerifyFailed, kIdLocationVerifyFailed, kConfigWordVerifyFailed,
-                           kEepromVerifyFailed}) {
+  for (const char* text :
+       {kVerifyFailed, kIdLocationVerifyFailed, kConfigWordVerifyFailed, kEepromVerifyFailed}) {
     if (failureText == text) {
       return true;
     }
