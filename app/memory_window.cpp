@@ -66,7 +66,18 @@ MemoryWindow::MemoryWindow(MemorySources& sources, const SettingsStore* store, Q
   RestorePlacement();
 }
 
-MemoryWindow::~MemoryWindow() = default;
+MemoryWindow::~MemoryWindow() {
+  // Also when the dialog ends with the window open.
+  StorePlacement();
+}
+
+template <typename Read>
+auto MemoryWindow::WhileReading(Read read) {
+  reading_ = true;
+  auto result = read();
+  reading_ = false;
+  return result;
+}
 
 QTableView* MemoryWindow::NewGrid(const QString& name, const QString& accessibleName,
                                   QAbstractItemModel* model) {
@@ -206,26 +217,26 @@ void MemoryWindow::BuildControls() {
 }
 
 void MemoryWindow::ShowFile() {
-  if (auto image = sources_.LoadFileImage()) {
+  if (auto image = WhileReading([this] { return sources_.LoadFileImage(); })) {
     file_ = std::move(image);
     ShowImage(&*file_, nullptr, Source::File);
   }
 }
 
 void MemoryWindow::ShowChip() {
-  if (auto image = sources_.ReadChipImage()) {
+  if (auto image = WhileReading([this] { return sources_.ReadChipImage(); })) {
     chip_ = std::move(image);
     ShowImage(&*chip_, nullptr, Source::Chip);
   }
 }
 
 void MemoryWindow::ShowDifferences() {
-  auto file = sources_.LoadFileImage();
+  auto file = WhileReading([this] { return sources_.LoadFileImage(); });
   if (!file) {
     return;
   }
   file_ = std::move(file);
-  auto chip = sources_.ReadChipImage();
+  auto chip = WhileReading([this] { return sources_.ReadChipImage(); });
   if (!chip) {
     return;
   }
@@ -431,16 +442,14 @@ void MemoryWindow::SaveAs() {
 }
 
 void MemoryWindow::CopySelection() {
-  auto* view = qobject_cast<QTableView*>(focusWidget());
-  if (view == nullptr) {
-    view = qobject_cast<QTableView*>(tabs_->currentWidget());
-  }
-  if (view == nullptr || view->selectionModel() == nullptr) {
-    return;
-  }
-  QModelIndexList selected = view->selectionModel()->selectedIndexes();
-  if (selected.isEmpty() && view->currentIndex().isValid()) {
-    selected << view->currentIndex();
+  // The Copy button takes the focus when clicked: copy from the grid before it.
+  CopyFrom(lastGrid_ != nullptr ? *lastGrid_ : *programView_);
+}
+
+void MemoryWindow::CopyFrom(QTableView& view) {
+  QModelIndexList selected = view.selectionModel()->selectedIndexes();
+  if (selected.isEmpty() && view.currentIndex().isValid()) {
+    selected << view.currentIndex();
   }
   std::sort(selected.begin(), selected.end());
   std::map<int, QStringList> rows;
@@ -449,7 +458,7 @@ void MemoryWindow::CopySelection() {
   }
   QStringList lines;
   for (const auto& [row, cells] : rows) {
-    const QString header = view->model()->headerData(row, Qt::Vertical).toString();
+    const QString header = view.model()->headerData(row, Qt::Vertical).toString();
     lines << (header.isEmpty() ? cells.join(QLatin1Char(' '))
                                : header + QStringLiteral(": ") + cells.join(QLatin1Char(' ')));
   }
@@ -457,6 +466,11 @@ void MemoryWindow::CopySelection() {
 }
 
 bool MemoryWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    if (auto* grid = qobject_cast<QTableView*>(watched)) {
+      lastGrid_ = grid;
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F3) {
@@ -468,7 +482,11 @@ bool MemoryWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->matches(QKeySequence::Copy)) {
-      CopySelection();
+      if (auto* grid = qobject_cast<QTableView*>(watched)) {
+        CopyFrom(*grid);
+      } else {
+        CopySelection();
+      }
       return true;
     }
   }
@@ -487,7 +505,12 @@ void MemoryWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MemoryWindow::closeEvent(QCloseEvent* event) {
-  StorePlacement();
+  // The window manager's close box still reaches a window disabled for a
+  // read; the read's own Cancel is the way to stop it.
+  if (reading_) {
+    event->ignore();
+    return;
+  }
   QWidget::closeEvent(event);
 }
 

@@ -69,6 +69,7 @@ class MemoryWindow final : public QWidget {
   QTableView* NewGrid(const QString& name, const QString& accessibleName,
                       QAbstractItemModel* model);
   void ShowImage(const ChipImage* image, const ChipImage* file, Source source);
+  void CopyFrom(QTableView& view);
   void UpdateCounts();
   void UpdateDetail();
   void GoToDifference(std::optional<std::size_t> position);
@@ -77,10 +78,17 @@ class MemoryWindow final : public QWidget {
   QTableView* GridOf(Memory memory) const;
   void RestorePlacement();
   void StorePlacement() const;
+  // Runs a read through the sources; the window cannot be closed meanwhile,
+  // since the read runs inside this window's call.
+  template <typename Read>
+  auto WhileReading(Read read);
 
   MemorySources& sources_;
   const SettingsStore* store_;
   Source source_ = Source::Nothing;
+  bool reading_ = false;
+  // The grid the person was last in, which Copy copies from.
+  QTableView* lastGrid_ = nullptr;
   std::optional<ChipImage> file_;
   std::optional<ChipImage> chip_;
   ImageDifferences differences_;

@@ -183,6 +183,12 @@ TEST(MemoryWindowTest, OpensFromTheMenuShowsFileChipAndDifferencesAndStepsThroug
       QItemSelectionModel::ClearAndSelect);
   PressKey(*window, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), "0x0000: 1683 0187 1283\n");
+  // The button copies from the grid the person was in, not from itself.
+  program->selectionModel()->select(
+      QItemSelection(program->model()->index(1, 0), program->model()->index(2, 1)),
+      QItemSelectionModel::ClearAndSelect);
+  testing::Click(*Named(*window, "copyButton"));
+  EXPECT_EQ(QApplication::clipboard()->text(), "0x0008: 3FFF 3FFF\n0x0010: 3FFF 3FFF\n");
 
   PressKey(*window, Qt::Key_Escape);
   testing::ProcessEvents();
