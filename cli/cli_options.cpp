@@ -152,7 +152,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
         name == "osc" || name == "format" || name == "port" || name == "trace" || name == "chip";
     if (takesValue && !value) {
       if (i + 1 >= arguments.size()) {
-        return fail("option --" + name + " needs a value");
+        // --chip names the model; "show --chip" is a natural guess at showing the chip.
+        return fail("option --" + name + " needs a value" +
+                    (name == "chip" ? " (show without FILE shows the chip in the socket)" : ""));
       }
       value = arguments[++i];
     } else if (!takesValue && value) {

@@ -67,6 +67,8 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
        {std::vector<std::string>{"info", "a.hex"}, {"read"}, {"off", "x"}, {"show", "a", "b"}}) {
     EXPECT_FALSE(ParseCliOptions(bad).options) << bad[0];
   }
+  EXPECT_EQ(ParseCliOptions({"show", "--chip"}).error,
+            "option --chip needs a value (show without FILE shows the chip in the socket)");
 }
 
 TEST(CliOptionsTest, SwitchesToTheDialogsJobGiveItAccessForAccess) {
