@@ -128,6 +128,7 @@ void MemoryWindow::BuildControls() {
             &MemoryWindow::ShowDifferences);
   sourceLabel_ = new QLabel(this);
   sourceLabel_->setObjectName(QStringLiteral("sourceLabel"));
+  sourceLabel_->setAccessibleName(tr("Shown"));
   sourceRow->addWidget(sourceLabel_, 1);
   layout->addLayout(sourceRow);
 
@@ -168,6 +169,7 @@ void MemoryWindow::BuildControls() {
 
   detailLabel_ = new QLabel(this);
   detailLabel_->setObjectName(QStringLiteral("detailLabel"));
+  detailLabel_->setAccessibleName(tr("Current cell"));
   detailLabel_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   detailLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(detailLabel_);
@@ -179,6 +181,7 @@ void MemoryWindow::BuildControls() {
   auto* stepRow = new QHBoxLayout;
   countsLabel_ = new QLabel(differencesPanel_);
   countsLabel_->setObjectName(QStringLiteral("countsLabel"));
+  countsLabel_->setAccessibleName(tr("Differences per memory"));
   stepRow->addWidget(countsLabel_, 1);
   addButton(stepRow, tr("P&revious difference"), "previousDifferenceButton",
             &MemoryWindow::PreviousDifference)

@@ -138,6 +138,18 @@ TEST(MemoryWindowTest, OpensFromTheMenuShowsFileChipAndDifferencesAndStepsThroug
   EXPECT_EQ(window->Shown(), MemoryWindow::Source::File) << "the dialog's file, at once";
   auto* program = static_cast<QTableView*>(Named(*window, "programView"));
   EXPECT_EQ(Cell(*program->model(), 0, 1), "0186");
+  // What a screen reader announces: every button, label and grid has a name
+  // (Qt's own parts of them, the headers and scroll buttons, aside).
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    const bool label = qobject_cast<QLabel*>(control) != nullptr;
+    const bool ours = label || (!control->objectName().isEmpty() &&
+                                !control->objectName().startsWith(QStringLiteral("qt_")));
+    if (ours && (label || qobject_cast<QAbstractButton*>(control) != nullptr ||
+                 qobject_cast<QAbstractItemView*>(control) != nullptr)) {
+      EXPECT_FALSE(testing::TextOf(*control).isEmpty() && control->accessibleName().isEmpty())
+          << control->objectName().toStdString();
+    }
+  }
 
   // One window at a time: the entry brings the open one back.
   Entry(b.dialog, D::kShowMemoryEntry).trigger();
