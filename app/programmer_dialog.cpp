@@ -463,7 +463,11 @@ void ProgrammerDialog::AddExtensionEntries() {
     entry->setCheckable(true);
     entry->setChecked(&chip == options.chip);
     chips->addAction(entry);
-    connect(entry, &QAction::triggered, this, [this, &chip] { options.chip = &chip; });
+    connect(entry, &QAction::triggered, this, [this, &chip] {
+      JobOptions chosen = options;
+      chosen.chip = &chip;
+      SetOptions(chosen);
+    });
   }
 
   systemMenu->addSeparator();
@@ -471,6 +475,13 @@ void ProgrammerDialog::AddExtensionEntries() {
   connect(read, &QAction::triggered, this, &ProgrammerDialog::ReadChipToFile);
   QAction* memory = systemMenu->addAction(QString::fromUtf8(kShowMemoryEntry));
   connect(memory, &QAction::triggered, this, &ProgrammerDialog::ShowMemoryWindow);
+}
+
+void ProgrammerDialog::SetOptions(const JobOptions& chosen) {
+  options = chosen;
+  if (context.chipChosen) {
+    context.chipChosen(*options.chip);
+  }
 }
 
 std::string ProgrammerDialog::WholeFileRemedy() const {

@@ -95,7 +95,8 @@ class ProgrammerDialog final : public QDialog, public JobControls, public Memory
   // them from the stored settings and stores them again on the way out.
   JobOptions Options() const override { return options; }
   std::string WholeFileRemedy() const override;
-  void SetOptions(const JobOptions& chosen) { options = chosen; }
+  // Also tells the context which chip is chosen.
+  void SetOptions(const JobOptions& chosen);
 
   // What the memory window reads; see MemorySources.
   std::optional<ChipImage> LoadFileImage() override;

@@ -7,6 +7,9 @@ namespace vestra {
 
 namespace {
 
+constexpr std::array kCommandBefore = {Command::BulkEraseProgramMemory};
+constexpr std::array kSetupCommands = {Command::EraseSetup1, Command::EraseSetup2};
+
 constexpr std::array<const char*, 2> kProtection = {"code protection on", "code protection off"};
 constexpr std::array<const char*, 2> kFlashTimer = {"power-up timer on", "power-up timer off"};
 constexpr std::array<const char*, 2> kEepromTimer = {"power-up timer off", "power-up timer on"};
@@ -42,11 +45,24 @@ constexpr ConfigLayout kEepromLayout{
     .fields = kEepromFields,
 };
 
+}  // namespace
+
+const BulkEraseProcedure kBulkEraseCommand{"bulk erase command", kCommandBefore, {}};
+const BulkEraseProcedure kBulkEraseBySetupCommands{"commands 1 and 7", kSetupCommands,
+                                                   kSetupCommands};
+
+namespace {
+
+// One row stands for the 'F84 and the 'F84A: the 'A answers 0x0560 at 0x2006
+// and has its own bulk erase command; the 'F84 reads 0 there.
 constexpr std::array<ChipDescription, 3> kChips = {{
-    {"PIC16F84/84A", "16f84", 1024, 64, 0x0560, kFlashLayout},
+    {"PIC16F84/84A", "16f84", 1024, 64, 0x0560, kFlashLayout, &kBulkEraseCommand,
+     &kBulkEraseBySetupCommands},
     // Its address counter selects with its low 9 bits: word 512 is word 0 again.
-    {"PIC16F83", "16f83", 512, 64, std::nullopt, kFlashLayout},
-    {"PIC16C84", "16c84", 1024, 64, std::nullopt, kEepromLayout},
+    {"PIC16F83", "16f83", 512, 64, std::nullopt, kFlashLayout, &kBulkEraseBySetupCommands,
+     &kBulkEraseBySetupCommands},
+    {"PIC16C84", "16c84", 1024, 64, std::nullopt, kEepromLayout, &kBulkEraseBySetupCommands,
+     &kBulkEraseBySetupCommands},
 }};
 
 // Names the same chip is known by on the command line.
@@ -58,6 +74,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kAliases 
 
 bool IsCodeProtected(std::uint32_t word, const ConfigLayout& layout) {
   return (word & layout.codeProtectionBits) != layout.codeProtectionBits;
+}
+
+const BulkEraseProcedure& BulkEraseFor(const ChipDescription& chip, std::uint32_t deviceIdRead) {
+  const bool answers = chip.deviceId && (deviceIdRead & ~kDeviceIdRevisionMask) == *chip.deviceId;
+  return answers ? *chip.erase : *chip.eraseWithoutId;
 }
 
 std::span<const ChipDescription> ChipTable() {

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "device/serial_protocol.h"
+
 namespace vestra {
 
 // One field of a configuration word, named as the chip's data sheet names
@@ -17,6 +19,22 @@ struct ConfigField {
   std::uint32_t mask;
   std::span<const char* const> meanings;
 };
+
+// The command codes a bulk erase of program memory sends between loading the
+// blank word and beginning the cycle, and after the cycle has run its time.
+struct BulkEraseProcedure {
+  const char* name;  // for a trace and a person
+  std::span<const Command> beforeCycle;
+  std::span<const Command> afterCycle;
+};
+
+// The 'F84A's own command: load data 0x3FFF, bulk erase program memory
+// (001001), begin programming, wait.
+extern const BulkEraseProcedure kBulkEraseCommand;
+// What the PIC16F84, PIC16F83 and PIC16C84 document instead, which they share
+// with the code-protection disable sequence: load data 0x3FFF, commands 1 and 7,
+// begin programming, wait, commands 1 and 7 again.
+extern const BulkEraseProcedure kBulkEraseBySetupCommands;
 
 // How a chip reads its configuration word. The oscillator (bits 1:0) and the
 // watchdog enable (bit 2, 1 = on) are the same across the family; the power-up
@@ -49,10 +67,19 @@ struct ChipDescription {
   // The device ID at 0x2006 with its revision bits cleared, where the chip has one.
   std::optional<std::uint32_t> deviceId;
   ConfigLayout config;
+  // How program memory is bulk erased: `erase` for a chip that answers
+  // `deviceId` at 0x2006 (revision bits aside), `eraseWithoutId` for every
+  // other chip the row stands for, which includes the older parts that read
+  // 0 there.
+  const BulkEraseProcedure* erase;
+  const BulkEraseProcedure* eraseWithoutId;
   // Factory calibration words at the end of program memory, which a person
   // looks at but never overwrites.
   std::size_t calibrationWords = 0;
 };
+
+// The bulk erase for the chip that answered `deviceIdRead` at 0x2006.
+const BulkEraseProcedure& BulkEraseFor(const ChipDescription& chip, std::uint32_t deviceIdRead);
 
 // The chips, the default one first.
 std::span<const ChipDescription> ChipTable();

@@ -101,14 +101,13 @@ DeviceOperations::WordRead DeviceOperations::ProgramWordAt(std::size_t address) 
   return WordRead{wanted, ReadWord()};
 }
 
-std::uint32_t DeviceOperations::ReadConfigWord() {
+void DeviceOperations::MoveToConfigWord() {
   // Load configuration only moves the address here: its data word stays in the
   // latch, as nothing begins a programming cycle.
   SendWithWord(Command::LoadConfiguration, kBlankWord);
   for (int i = 0; i < kStepsToConfigWord; ++i) {
     serial_.SendCommand(Command::IncrementAddress);
   }
-  return ReadWord();
 }
 
 void DeviceOperations::EraseWholeChip() {
@@ -127,11 +126,17 @@ void DeviceOperations::EraseWholeChip() {
   serial_.SendCommand(Command::EraseSetup2);
 }
 
-void DeviceOperations::BulkEraseProgramMemory() {
+void DeviceOperations::BulkEraseProgramMemory(const BulkEraseProcedure& procedure) {
+  lines_.Annotate(std::string("BULK ERASE by ") + procedure.name);
   SendWithWord(Command::LoadData, kBlankWord);
-  serial_.SendCommand(Command::BulkEraseProgramMemory);
+  for (const Command code : procedure.beforeCycle) {
+    serial_.SendCommand(code);
+  }
   serial_.SendCommand(Command::BeginProgramming);
   lines_.WaitMs(kProgrammingWaitMs);
+  for (const Command code : procedure.afterCycle) {
+    serial_.SendCommand(code);
+  }
 }
 
 void DeviceOperations::ProgramDevice() {
@@ -143,7 +148,21 @@ EraseUsed DeviceOperations::ProgramUsedWords() {
   EraseUsed erase = EraseUsed::ProgramMemory;
   InProgrammingMode([&] {
     lines_.EnterProgrammingMode();
-    const bool isProtected = IsCodeProtected(ReadConfigWord(), chip_.config);
+    // The device ID tells the parts of a row apart where they erase differently;
+    // it is read on the way to the configuration word.
+    std::uint32_t deviceId = 0;
+    if (chip_.deviceId) {
+      SendWithWord(Command::LoadConfiguration, kBlankWord);
+      for (int i = 0; i < kStepsToDeviceId; ++i) {
+        serial_.SendCommand(Command::IncrementAddress);
+      }
+      deviceId = ReadWord();
+      serial_.SendCommand(Command::IncrementAddress);
+    } else {
+      MoveToConfigWord();
+    }
+    const BulkEraseProcedure& procedure = BulkEraseFor(chip_, deviceId);
+    const bool isProtected = IsCodeProtected(ReadWord(), chip_.config);
     if (isProtected) {
       erase = EraseUsed::WholeChip;
       EraseWholeChip();
@@ -155,7 +174,7 @@ EraseUsed DeviceOperations::ProgramUsedWords() {
     // the ID locations as well.
     lines_.EnterProgrammingMode();
     if (!isProtected) {
-      BulkEraseProgramMemory();
+      BulkEraseProgramMemory(procedure);
     }
     // Only the used words are written: the erase has blanked the others. The
     // hints stay on, unlike after ERASE: every word read here was just

@@ -30,6 +30,7 @@ inline constexpr const char* kReadStatus = "\t\t    READ";
 inline constexpr std::int32_t kProgrammingWaitMs = 12;
 // Load configuration puts the address at 0x2000; the configuration word is at 0x2007.
 inline constexpr int kStepsToConfigWord = 7;
+inline constexpr int kStepsToDeviceId = 6;
 inline constexpr std::uint32_t kConfigWordLocation = 0x2007;
 // Every progress bar of the passes starts at 0 and moves one step a word.
 inline constexpr std::int32_t kBarLower = 0;
@@ -67,7 +68,8 @@ class DeviceOperations {
   void ProgramDevice();
   // Erases program memory once, then writes only the words that are not blank
   // in the image, each with the same read-back as ProgramDevice; blank words are
-  // left to the erase. A chip protected by its own configuration word needs the
+  // left to the erase, which is the one the chip's row gives for the device ID
+  // it answers. A chip protected by its own configuration word needs the
   // chip erase instead of the bulk erase; the result says which one ran (also
   // after a confirmed cancel, which can only come after the erase).
   EraseUsed ProgramUsedWords();
@@ -116,10 +118,11 @@ class DeviceOperations {
   // Loads the word, programs it with its full cycle and reads it back.
   WordRead ProgramWordAt(std::size_t address);
   // Leaves the address at the configuration word.
-  std::uint32_t ReadConfigWord();
+  void MoveToConfigWord();
   // The code-protection disable sequence.
   void EraseWholeChip();
-  void BulkEraseProgramMemory();
+  // Blanks program memory only; the chip must not be code-protected.
+  void BulkEraseProgramMemory(const BulkEraseProcedure& procedure);
   // Runs `body`, which enters programming mode; if anything escapes it, the
   // chip is taken out of programming mode before the error goes on.
   void InProgrammingMode(const std::function<void()>& body);

@@ -25,6 +25,8 @@ inline constexpr std::uint8_t kBlankEepromByte = 0xFF;
 struct ChipSpace {
   std::size_t programWords = kProgramWords;
   std::size_t eepromBytes = kMaxEepromBytes;
+  // The chip's name for a person, when the messages should give it.
+  const char* chipName = nullptr;
 };
 
 // Everything a file can set on the chip, or everything read from one. Each

@@ -49,6 +49,12 @@ std::string Shown(int c) {
   throw FailureMessage(text, detail);
 }
 
+// "word address 0x0300; the PIC16F83 has 512 program words".
+std::string BeyondTheChip(std::size_t wordAddress, const char* chipName, std::size_t words) {
+  return "word address " + HexValue(static_cast<std::uint32_t>(wordAddress), 4) + "; the " +
+         chipName + " has " + std::to_string(words) + " program words";
+}
+
 // "at line 3: " and what was wrong there.
 std::string AtLine(int line, const std::string& what) {
   return "at line " + std::to_string(line) + ": " + what;
@@ -69,16 +75,21 @@ const char* WholeChipMemoryAt(std::size_t wordAddress) {
   return nullptr;
 }
 
-void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit) {
+void HexReader::ReadHexFile(std::span<std::uint32_t> words, int limit, const char* chipName) {
   const std::size_t wordLimit =
       std::min(words.size(), static_cast<std::size_t>(std::max(limit, 0)));
   // Every record type but the end record is data here, the extended-address
   // records of INHX32 included.
   ReadRecords(RecordTypes::AllData, [&](std::size_t index) -> Cell {
     if (index >= wordLimit) {
-      std::string more = "word address " + HexValue(static_cast<std::uint32_t>(index), 4);
-      if (wordLimit > 0) {
-        more += "; the last word is " + HexValue(static_cast<std::uint32_t>(wordLimit - 1), 4);
+      std::string more;
+      if (chipName != nullptr) {
+        more = BeyondTheChip(index, chipName, wordLimit);
+      } else {
+        more = "word address " + HexValue(static_cast<std::uint32_t>(index), 4);
+        if (wordLimit > 0) {
+          more += "; the last word is " + HexValue(static_cast<std::uint32_t>(wordLimit - 1), 4);
+        }
       }
       const char* memory = WholeChipMemoryAt(index);
       if (memory != nullptr) {
@@ -109,6 +120,10 @@ void HexReader::ReadWholeChip(ChipImage& image, const ChipSpace& space) {
       return [&image, index](std::uint32_t word) {
         image.eeprom[index - kEepromFileAddress] = static_cast<std::uint8_t>(word & 0xFF);
       };
+    }
+    if (space.chipName != nullptr && index < kIdLocationsAddress) {
+      Fail(kImpossibleAddressMessage,
+           AtLine(recordLine_, BeyondTheChip(index, space.chipName, programWords)));
     }
     std::string more = "word address " + HexValue(static_cast<std::uint32_t>(index), 4) +
                        " is in none of the chip's memories (program 0x0000-" +
@@ -228,9 +243,9 @@ std::uint32_t HexReader::ReadHexDigit() {
   Fail(kHexDigitExpectedMessage, AtLine(stream_.Line(), more));
 }
 
-void ReadHexFile(CharSource& stream, std::span<std::uint32_t> words, int limit,
-                 InputFormat format) {
-  HexReader(stream, format).ReadHexFile(words, limit);
+void ReadHexFile(CharSource& stream, std::span<std::uint32_t> words, int limit, InputFormat format,
+                 const char* chipName) {
+  HexReader(stream, format).ReadHexFile(words, limit, chipName);
 }
 
 void ReadWholeChip(CharSource& stream, ChipImage& image, const ChipSpace& space,

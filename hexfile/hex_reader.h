@@ -39,15 +39,17 @@ class HexReader {
   // and the number of words (a negative limit counts as 0), so nothing outside
   // words is ever written. Words are stored as read (0 to 0xFFFF).
   // A word for an ID location, the configuration word or data EEPROM is an
-  // impossible address here too, thrown as RecordBeyondProgramMemory.
-  void ReadHexFile(std::span<std::uint32_t> words, int limit);
+  // impossible address here too, thrown as RecordBeyondProgramMemory. With a
+  // `chipName`, the limit is that chip's size and the detail says so.
+  void ReadHexFile(std::span<std::uint32_t> words, int limit, const char* chipName = nullptr);
 
   // The whole chip: program words below the chip's size, the ID locations
   // (0x2000-0x2003), the configuration word (0x2007) and data EEPROM (0x2100 +
   // n, the low byte), each marked as set in the image. Any other address is
   // impossible. INHX32's extended-address records (types 2 and 4) must say 0,
   // or the address is impossible; they and the start-address records (3 and
-  // 5) are never stored as data. Program words are stored as read.
+  // 5) are never stored as data. Program words are stored as read. A program
+  // word beyond the chip's size names the chip, where `space` does.
   void ReadWholeChip(ChipImage& image, const ChipSpace& space);
 
   // Two bytes, the first one high: 0 to 0xFFFF.
@@ -91,7 +93,8 @@ class RecordBeyondProgramMemory : public FailureMessage {
 const char* WholeChipMemoryAt(std::size_t wordAddress);
 
 // Reads one file with a fresh reader.
-void ReadHexFile(CharSource& stream, std::span<std::uint32_t> words, int limit, InputFormat format);
+void ReadHexFile(CharSource& stream, std::span<std::uint32_t> words, int limit, InputFormat format,
+                 const char* chipName = nullptr);
 void ReadWholeChip(CharSource& stream, ChipImage& image, const ChipSpace& space,
                    InputFormat format);
 

@@ -91,8 +91,7 @@ FileMemory ProgramMemory(const ChipImage& image, const ChipSpace& space) {
 FileMemory IdLocations(const ChipImage& image) {
   FileMemory memory{kIdLocationsAddress, {}};
   for (const auto& id : image.ids) {
-    memory.cells.push_back(
-        !id || *id == kBlankWord ? std::nullopt : std::optional(static_cast<std::uint16_t>(*id)));
+    memory.cells.push_back(id ? std::optional(static_cast<std::uint16_t>(*id)) : std::nullopt);
   }
   return memory;
 }
@@ -110,8 +109,7 @@ FileMemory DataEeprom(const ChipImage& image, const ChipSpace& space) {
   const std::size_t bytes = std::min(space.eepromBytes, image.eeprom.size());
   for (std::size_t i = 0; i < bytes; ++i) {
     const auto& byte = image.eeprom[i];
-    memory.cells.push_back(
-        !byte || *byte == kBlankEepromByte ? std::nullopt : std::optional<std::uint16_t>(*byte));
+    memory.cells.push_back(byte ? std::optional<std::uint16_t>(*byte) : std::nullopt);
   }
   return memory;
 }

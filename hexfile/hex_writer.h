@@ -11,15 +11,15 @@ namespace vestra {
 // The most words one data record carries, as chip tools have always written.
 inline constexpr std::size_t kWordsPerRecord = 8;
 
-// The Intel-hex text of a chip image in the given layout, records for
-// non-blank contents only, so that programming the file into an erased chip
-// gives the chip the image came from:
-//   - program words other than kBlankWord, in runs of consecutive words;
-//   - the ID locations that are set and not kBlankWord;
-//   - the configuration word whenever it is set, blank or not, because a chip
-//     programmed without one keeps whatever word the programmer chooses;
-//   - the data EEPROM bytes that are set and not kBlankEepromByte, each as the
-//     low byte of its word (high byte 0);
+// The Intel-hex text of a chip image in the given layout, so that programming
+// the file whole gives any chip, whatever it held, the memories the image came
+// from:
+//   - program words other than kBlankWord, in runs of consecutive words (programming
+//     a file whole leaves the others blank);
+//   - every ID location that is set, blank or not;
+//   - the configuration word whenever it is set, blank or not;
+//   - every data EEPROM byte that is set, blank or not, each as the low byte
+//     of its word (high byte 0);
 // then the end-of-file record. Only the memories `space` gives are written: a
 // program word or EEPROM byte beyond the chip's size is left out. A record
 // carries at most kWordsPerRecord words and never runs from one memory into

@@ -16,17 +16,23 @@ ChipImage ReadFileImage(const std::string& name, InputFormat format, const ChipD
   TextSource text(bytes);
   ChipImage image;
   if (wholeFile) {
-    ReadWholeChip(text, image, ChipSpace{chip.programWords, chip.eepromBytes}, format);
+    ReadWholeChip(text, image, ChipSpace{chip.programWords, chip.eepromBytes, chip.name}, format);
   } else {
-    ReadHexFile(text, image.program, static_cast<int>(kProgramWords), format);
+    ReadHexFile(text, image.program, static_cast<int>(chip.programWords), format, chip.name);
   }
   return image;
 }
 
 void SaveImage(const ChipImage& image, const std::string& name, InputFormat format,
                const ChipDescription& chip) {
+  // As READ leaves it out: what a protected chip answers for its program
+  // memory (zeros) is not its code.
+  ChipImage written = image;
+  if (image.config && IsCodeProtected(*image.config, chip.config)) {
+    written.program.fill(kBlankWord);
+  }
   OutputFile output(name);
-  output.Write(HexFileText(image, ChipSpace{chip.programWords, chip.eepromBytes}, format));
+  output.Write(HexFileText(written, ChipSpace{chip.programWords, chip.eepromBytes}, format));
   output.Commit();
 }
 

@@ -16,7 +16,8 @@ ChipImage ReadFileImage(const std::string& name, InputFormat format, const ChipD
                         bool wholeFile = true);
 
 // Writes `image` to the hex file `name` in `format` as READ writes a chip,
-// whole or not at all; throws FailureMessage when it cannot.
+// whole or not at all, leaving out the program memory of an image whose
+// configuration word protects it; throws FailureMessage when it cannot.
 void SaveImage(const ChipImage& image, const std::string& name, InputFormat format,
                const ChipDescription& chip);
 

@@ -18,8 +18,6 @@
 namespace vestra {
 
 namespace {
-constexpr int kWordLimit = static_cast<int>(kProgramWords);
-
 std::size_t CountUsedWords(const ProgramImage& image, const ChipDescription& chip) {
   return static_cast<std::size_t>(
       std::count_if(image.begin(), image.begin() + static_cast<long>(chip.programWords),
@@ -89,7 +87,7 @@ void ProgrammingJob::RunSteps() {
   // What the file sets beyond program memory; nothing unless it is read whole.
   ChipImage fromFile;
   if (options.wholeFile) {
-    ReadWholeChip(text, fromFile, ChipSpace{chip.programWords, chip.eepromBytes},
+    ReadWholeChip(text, fromFile, ChipSpace{chip.programWords, chip.eepromBytes, chip.name},
                   state_.inputFormat);
     state_.programImage = fromFile.program;
     if (fromFile.config && options.settingsOverFileConfig) {
@@ -101,7 +99,10 @@ void ProgrammingJob::RunSteps() {
       summary_.fileConfigWord = state_.configWord;
     }
   } else {
-    ReadHexFile(text, state_.programImage, kWordLimit, state_.inputFormat);
+    // The chosen chip's size is the limit: a smaller chip wraps its address,
+    // so a word beyond it would land on another one.
+    ReadHexFile(text, state_.programImage, static_cast<int>(chip.programWords), state_.inputFormat,
+                chip.name);
   }
 
   controls_.ExchangeFromControls();
@@ -184,12 +185,19 @@ void ProgrammingJob::ReadSteps(const std::string& outputPath) {
   if (cancelFlag_ == 1) {
     return;
   }
+  // What a protected chip answers for its program memory is not its code: the
+  // file leaves it out rather than pass the zeros on as a program.
+  ChipImage forFile = lastRead_;
   if (lastRead_.config && IsCodeProtected(*lastRead_.config, chip.config)) {
-    summary_.notes.push_back("the chip is code-protected: its program memory reads as zeros");
+    summary_.notes.push_back(output ? "the chip is code-protected: its program memory reads as "
+                                      "zeros and is left out of the file"
+                                    : "the chip is code-protected: its program memory reads as "
+                                      "zeros");
+    forFile.program.fill(kBlankWord);
   }
   if (output) {
     output->Write(
-        HexFileText(lastRead_, ChipSpace{chip.programWords, chip.eepromBytes}, state_.inputFormat));
+        HexFileText(forFile, ChipSpace{chip.programWords, chip.eepromBytes}, state_.inputFormat));
     output->Commit();
     summary_.readInto = outputPath;
   }

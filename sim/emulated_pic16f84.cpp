@@ -273,7 +273,9 @@ void EmulatedPic16F84::ExecuteCommand(std::uint8_t code) {
       address_ = NextAddress(address_);
       break;
     case kSetup1:
-      if (address_ == kConfigWordAddress) {
+      // At the configuration word it starts the code-protection disable
+      // sequence on every part; elsewhere only the older parts' bulk erase.
+      if (address_ == kConfigWordAddress || !facts_.bulkEraseCommands) {
         eraseStep_ = 1;
       }
       break;
@@ -284,20 +286,27 @@ void EmulatedPic16F84::ExecuteCommand(std::uint8_t code) {
       }
       break;
     case kBeginEraseProgram:
-      StartCycle(step == 2 ? CycleKind::ChipErase
-                           : bulkEraseArmed_.value_or(CycleKind::EraseProgram));
+      if (step == 2) {
+        StartCycle(address_ == kConfigWordAddress ? CycleKind::ChipErase
+                   : latchTarget_ == Target::Data ? CycleKind::BulkEraseData
+                                                  : CycleKind::BulkErase);
+      } else {
+        StartCycle(bulkEraseArmed_.value_or(CycleKind::EraseProgram));
+      }
       bulkEraseArmed_.reset();
       break;
     case kBeginProgramOnly:
       StartCycle(CycleKind::ProgramOnly);
       break;
     case kBulkEraseProgram:
-      bulkEraseArmed_ = CycleKind::BulkErase;
-      Note("bulk erase of program memory armed");
-      break;
     case kBulkEraseData:
-      bulkEraseArmed_ = CycleKind::BulkEraseData;
-      Note("bulk erase of data memory armed");
+      if (!facts_.bulkEraseCommands) {
+        Note("not a command of this part, ignored");
+        break;
+      }
+      bulkEraseArmed_ = code == kBulkEraseProgram ? CycleKind::BulkErase : CycleKind::BulkEraseData;
+      Note(code == kBulkEraseProgram ? "bulk erase of program memory armed"
+                                     : "bulk erase of data memory armed");
       break;
     default:
       break;
@@ -378,11 +387,19 @@ void EmulatedPic16F84::CompleteCycle() {
       ++wordsServed_;
       break;
     case CycleKind::BulkErase:
+      if (BulkEraseRefused()) {
+        break;
+      }
       program_.fill(kBlankWord);
+      if (facts_.bulkEraseCommands && cycle.address >= kConfigMemoryStart) {
+        id_.fill(kBlankWord);
+      }
       ApplyStuckCells();
       break;
     case CycleKind::BulkEraseData:
-      data_.fill(kBlankDataByte);
+      if (!BulkEraseRefused()) {
+        data_.fill(kBlankDataByte);
+      }
       break;
     case CycleKind::ChipErase:
       EraseChip();
@@ -422,6 +439,10 @@ void EmulatedPic16F84::InterruptCycle(std::uint32_t now) {
   if (narrate_) {
     Note("cycle INTERRUPTED after " + std::to_string(now - cycle.start) + " ms, " + left);
   }
+}
+
+bool EmulatedPic16F84::BulkEraseRefused() const {
+  return facts_.bulkEraseCommands && CodeProtected();
 }
 
 void EmulatedPic16F84::EraseChip() {

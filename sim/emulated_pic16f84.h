@@ -100,12 +100,28 @@ struct PicOptions {
 //   whatever commands come between. Leaving programming mode forgets it.
 // - Programming only (0x18) can clear bits but not set them.
 // - While code protected, program memory reads 0x0000 and ignores writes and the configuration
-//   word can only lose bits: only the erase sequence lifts the protection. The
-//   bulk erases act regardless and leave the configuration word alone.
+//   word can only lose bits: only the erase sequence lifts the protection.
 // - A read frame's stop bit stays on RB7 until the next rising clock edge, so a
 //   host that samples after the sixteenth falling edge still sees it.
 // - Data memory is addressed by the counter's low 6 bits; its 8-bit frames carry
 //   the byte in frame bits 1 to 8.
+//
+// How each part bulk erases, as its published programming sequences give it:
+// - The 'F84A has commands of its own: load data 0x3FFF (or load data memory
+//   0xFF), bulk erase program memory 0x09 (data memory 0x0B), begin
+//   programming, 10 ms. They do nothing while the chip is code-protected. With
+//   the address in configuration memory the program memory erase clears the ID
+//   locations as well, never the configuration word. Commands 1 and 7 away
+//   from 0x2007 are nothing to it.
+// - The 'F84, 'F83 and 'C84 use commands 1 and 7 instead: load data 0x3FFF,
+//   1, 7, begin programming, 10 ms, 1, 7; after load data memory the same erases
+//   data memory. At 0x2007 the same commands are the code-protection disable
+//   sequence. 0x09 and 0x0B do nothing on these parts (a modelling choice: their
+//   published procedure is the other one). Their bulk erases act on a protected
+//   chip too (a modelling choice as well) and leave the ID locations and the
+//   configuration word alone.
+// - On every part 1 and 7 at 0x2007, then begin programming, erase the whole
+//   chip: program memory, data memory, ID locations and configuration word.
 class EmulatedPic16F84 {
  public:
   explicit EmulatedPic16F84(Clock& clock, PicOptions options = {});
@@ -163,6 +179,8 @@ class EmulatedPic16F84 {
   void CompleteCycle();
   void InterruptCycle(std::uint32_t now);
   void EraseChip();
+  // The 'F84A's bulk erase commands do nothing on a protected chip.
+  bool BulkEraseRefused() const;
 
   std::uint32_t ReadWordAt(std::uint32_t address) const;
   // The cell the counter selects, or nullptr where writes are ignored.

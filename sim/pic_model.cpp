@@ -1,5 +1,8 @@
 #include "sim/pic_model.h"
 
+#include <string_view>
+#include <utility>
+
 namespace vestra {
 
 namespace {
@@ -10,10 +13,10 @@ constexpr std::uint32_t kC84ProtectionBit = 0x10;
 // The 'F84A's ID: 0x0560 with a 5-bit revision below it.
 constexpr std::uint32_t kF84aDeviceId = 0x0560 | 0x02;
 
-constexpr PicModelFacts kF84{"PIC16F84", 1024, kFlashProtectionBits, std::nullopt};
-constexpr PicModelFacts kF84a{"PIC16F84A", 1024, kFlashProtectionBits, kF84aDeviceId};
-constexpr PicModelFacts kF83{"PIC16F83", 512, kFlashProtectionBits, std::nullopt};
-constexpr PicModelFacts kC84{"PIC16C84", 1024, kC84ProtectionBit, std::nullopt};
+constexpr PicModelFacts kF84{"PIC16F84", 1024, kFlashProtectionBits, std::nullopt, false};
+constexpr PicModelFacts kF84a{"PIC16F84A", 1024, kFlashProtectionBits, kF84aDeviceId, true};
+constexpr PicModelFacts kF83{"PIC16F83", 512, kFlashProtectionBits, std::nullopt, false};
+constexpr PicModelFacts kC84{"PIC16C84", 1024, kC84ProtectionBit, std::nullopt, false};
 }  // namespace
 
 const PicModelFacts& FactsOf(PicModel model) {
@@ -41,14 +44,16 @@ std::optional<PicModel> PicModelNamed(const std::string& name) {
 }
 
 std::optional<PicModel> PicModelForChipName(const std::string& name) {
-  if (name == "16f84" || name == "16f84a") {
-    return PicModel::Pic16F84A;
-  }
-  if (name == "16f83") {
-    return PicModel::Pic16F83;
-  }
-  if (name == "16c84") {
-    return PicModel::Pic16C84;
+  static constexpr std::pair<std::string_view, PicModel> kSocketFor[] = {
+      {"16f84", PicModel::Pic16F84A},
+      {"16f84a", PicModel::Pic16F84A},
+      {"16f83", PicModel::Pic16F83},
+      {"16c84", PicModel::Pic16C84},
+  };
+  for (const auto& [chipName, model] : kSocketFor) {
+    if (name == chipName) {
+      return model;
+    }
   }
   return std::nullopt;
 }

@@ -19,6 +19,10 @@ struct PicModelFacts {
   std::uint32_t protectionBits;
   // What 0x2006 reads, revision bits included, on the parts that have an ID.
   std::optional<std::uint32_t> deviceId;
+  // True where bulk erase program memory (001001) and data memory (001011) are
+  // commands of their own (the 'F84A); the older parts bulk erase with
+  // commands 1 and 7 around the cycle instead.
+  bool bulkEraseCommands;
 };
 
 const PicModelFacts& FactsOf(PicModel model);

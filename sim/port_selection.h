@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,8 @@ bool IsSimulatedPort(const std::string& name);
 // The port a front end was started with:
 // - a ppdev device path;
 // - "sim": a simulated adapter with a blank chip of `model` that keeps its
-//   memory for as long as this object lives (the whole process);
+//   memory for as long as this object lives (the whole process). FitChip
+//   puts another model in the socket;
 // - "sim:FILE": the same adapter with the chip kept in FILE between runs. FILE
 //   is read here (a chip of `model` when it does not exist yet; the model the
 //   file names otherwise) and written after every job; a save that fails goes
@@ -29,13 +31,26 @@ class PortSelection {
  public:
   PortSelection(const std::string& name, Clock& clock, PicModel model,
                 FailureReport reportSaveFailure);
+  // The connector keeps a reference to the socket.
+  PortSelection(const PortSelection&) = delete;
+  PortSelection& operator=(const PortSelection&) = delete;
 
   PortConnector& Connector() { return *connector_; }
-  // The simulated adapter, nullptr on a real port.
-  SimulatedAdapter* Simulator() { return simulator_.get(); }
+  // The simulated adapter with the chip in the socket now, nullptr on a real port.
+  SimulatedAdapter* Simulator() { return simulator_; }
+
+  // With "sim", the socket holds a chip of `model` from the next job on: each
+  // model is its own chip, made blank when first chosen and kept with what it
+  // holds while another one is in the socket. A chip file names its chip, and
+  // a real port has the one the person put in: both stay as they are.
+  void FitChip(PicModel model);
 
  private:
-  std::unique_ptr<SimulatedAdapter> simulator_;
+  Clock& clock_;
+  bool followsChosenChip_ = false;
+  // Every chip that has been in the socket, the current one among them.
+  std::map<PicModel, std::unique_ptr<SimulatedAdapter>> chips_;
+  SimulatedAdapter* simulator_ = nullptr;
   std::unique_ptr<PortConnector> connector_;
 };
 

@@ -33,7 +33,7 @@ inline std::string Fixture(const char* name) {
 // the window.
 struct DialogBench {
   explicit DialogBench(SimulatedAdapterOptions options = {}, StopSignals* stop = nullptr)
-      : adapter(view, std::move(options)), context{connector, clock, state, stop} {
+      : adapter(view, std::move(options)), context{connector, clock, state, stop, {}} {
     DialogFields& fields = dialog.Fields();
     fields.fileName = Fixture("program_inh8m.hex");
     fields.oscillator = 1;

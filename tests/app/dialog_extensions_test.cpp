@@ -61,10 +61,12 @@ TEST(DialogExtensionsTest, WithoutTheWholeFileARefusedRecordSaysWhichEntryTakesI
   ModalAnswer ok([](QWidget& box) { static_cast<QMessageBox&>(box).accept(); });
   b.RunJob();
   EXPECT_EQ(ok.Text(), QStringLiteral("Impossible address in file"));
-  EXPECT_EQ(ok.InformativeText(),
-            QStringLiteral("at line 5: word address 0x2000; the last word is 0x03FF; it is an ID "
-                           "location\nThe context-menu entry \"Use configuration, IDs and EEPROM "
-                           "data from the file\" programs it."));
+  EXPECT_EQ(
+      ok.InformativeText(),
+      QStringLiteral(
+          "at line 5: word address 0x2000; the PIC16F84/84A has 1024 program "
+          "words; it is an ID location\nThe context-menu entry \"Use configuration, IDs and EEPROM "
+          "data from the file\" programs it."));
 }
 
 TEST(DialogExtensionsTest, WholeFileProgramsItAndTheBoxesShowTheFilesWord) {

@@ -485,7 +485,7 @@ TEST(DialogStopTest, APauseSignalCancelsThenStopsWithTheLinesIdleAndTheDialogGoe
     MirroredPort mirrored(adapter, watcher.DataRegister());
     BorrowedPortConnector connector(mirrored);
     ProgrammerState state;
-    ProgrammerContext context{connector, clock, state, &stop};
+    ProgrammerContext context{connector, clock, state, &stop, {}};
     ProgrammerDialog dialog(context);
     dialog.Fields().fileName = Fixture("program_inh8m.hex");
     dialog.show();

@@ -246,10 +246,9 @@ TEST(MemoryWindowTest, SavesWhatIsShownInTheChosenLayoutAndKeepsItsPlace) {
   std::stringstream text;
   text << in.rdbuf();
   // INH16M, as READ writes it: word addresses, the chip's words but the
-  // blank one, and its configuration word.
-  EXPECT_EQ(text.str(),
-            ":04000000168301871283280519\n:03000500018609862807B3\n:012007003FF9A0\n"
-            ":00000001FF\n");
+  // blank one, then its IDs, configuration word and EEPROM.
+  EXPECT_EQ(text.str().substr(0, 52), ":04000000168301871283280519\n:03000500018609862807B3\n");
+  EXPECT_NE(text.str().find("\n:012007003FF9A0\n"), std::string::npos) << text.str();
 
   window->resize(700, 500);
   window->move(40, 30);

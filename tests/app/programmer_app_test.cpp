@@ -323,6 +323,41 @@ TEST_F(ProgrammerAppTest, ChipThatCannotBeSavedAfterAJobIsShownOverTheDialog) {
   EXPECT_EQ(caption, QCoreApplication::applicationName().toStdString());
 }
 
+TEST_F(ProgrammerAppTest, SimulatedSocketHoldsTheChipChosenInTheMenu) {
+  Preset({testing::FixturePath("program_inh8m.hex"), 1, 0, 0, 0, 0});
+  std::vector<std::string> shown;
+  Start({"--port=sim"}, [&](QWidget& dialog) {
+    // The main dialog is modal itself: the boxes are looked for by their kind.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible()) {
+          shown.push_back(box->text().toStdString());
+          box->button(QMessageBox::Ok)->click();
+        }
+      }
+    });
+    poll.start(10);
+    const auto run = [&](const QString& chip, int mode) {
+      MenuEntry(dialog, chip)->trigger();
+      ClickControl(dialog, mode);
+      ClickControl(dialog, D::kGoId);
+    };
+    // Only the used words, to keep the real clock's waits short.
+    MenuEntry(dialog, ProgrammerDialog::kUsedWordsEntry)->trigger();
+    // A 'C84's configuration word in an 'F84A would protect it, and VERIFY
+    // would read zeros.
+    run("PIC16C84", D::kProgrammingId);
+    run("PIC16C84", D::kVerifyId);
+    // Each chip is its own: the 'F84A was never written, the 'C84 kept its code.
+    run("PIC16F84/84A", D::kVerifyId);
+    run("PIC16C84", D::kVerifyId);
+    Exit(dialog);
+  });
+  EXPECT_EQ(shown, std::vector<std::string>{"Verify failed"});
+}
+
 TEST_F(ProgrammerAppTest, StoredValuesOutOfRangeGoBackUnchangedWithoutAJob) {
   Preset({"a.hex", 7, -1, 5, 0, 0});
   const Shown shown = Start({}, Exit);

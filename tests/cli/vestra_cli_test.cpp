@@ -389,7 +389,9 @@ TEST(VestraCliTest, VerifyAllListsEveryDifferenceAndKeepsTheFirstFailure) {
   EXPECT_EQ(first.err, all.err);
   EXPECT_EQ(first.out, "");
   // A verify that passes lists nothing either.
-  const auto passes = RunCli({port, "--quiet", "--all", "verify", folder / "chip.txt"});
+  EXPECT_EQ(RunCli({port, "--quiet", "program", Fixture("program_inh8m.hex")}).status, 0);
+  const auto passes = RunCli({port, "--quiet", "--all", "verify", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(passes.status, 0) << passes.err;
   EXPECT_EQ(passes.out, "");
 }
 

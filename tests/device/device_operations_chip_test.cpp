@@ -364,9 +364,9 @@ TEST(DeviceOperationsChipTest, ProgramUsedWordsCancelledLeavesTheLinesIdle) {
 }
 
 TEST(DeviceOperationsChipTest, ProgramUsedWordsPortAccesses) {
-  // Enter 2, read the configuration word 276 (load configuration, seven
-  // increments, read), enter again 2, the erase, then 176 per written word and
-  // one increment command (20) per skipped word, and leave 2.
+  // Enter 2, read the device ID and the configuration word 344 (load
+  // configuration, six increments, read, increment, read), enter again 2, the erase, then 176 per
+  // written word and one increment command (20) per skipped word, and leave 2.
   constexpr std::uint64_t kIncrement = 20;
   constexpr std::uint64_t kWrittenWord = 176;
   struct Case {
@@ -383,7 +383,7 @@ TEST(DeviceOperationsChipTest, ProgramUsedWordsPortAccesses) {
     ops.ProgramUsedWords();
     const std::uint64_t used = 10;
     EXPECT_EQ(counting.Accesses(),
-              2 + 276 + 2 + c.erase + used * kWrittenWord + (kProgramWords - used) * kIncrement + 2)
+              2 + 344 + 2 + c.erase + used * kWrittenWord + (kProgramWords - used) * kIncrement + 2)
         << HexValue(c.oldConfig);
   }
 }

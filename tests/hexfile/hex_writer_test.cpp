@@ -58,7 +58,8 @@ ChipImage BeyondProgramImage() {
   return image;
 }
 
-// Cells set to their blank values write nothing.
+// Cells set to their blank values are written all the same: programmed, they
+// turn a used chip's cells back to blank.
 ChipImage SetButBlankImage() {
   ChipImage image;
   image.ids.fill(kBlankWord);
@@ -92,20 +93,18 @@ const WriterCase kCases[] = {
      std::string(":020000000528D1\n"
                  ":0400040000003412B2\n"
                  ":024000000100BD\n"
-                 ":024006000400B4\n"
+                 ":04400400FF3F040076\n"
                  ":02400E00F13F80\n"
-                 ":024200005A0062\n"
-                 ":024204000000B8\n"
+                 ":064200005A00FF0000005F\n"
                  ":02427E00A50099\n") +
          kEnd},
     {"Inh16mSmallImage", SmallImage(), k16,
      std::string(":010000002805D2\n"
                  ":0200020000001234B6\n"
                  ":012000000001DE\n"
-                 ":012003000004D8\n"
+                 ":022002003FFF00049A\n"
                  ":012007003FF1A8\n"
-                 ":01210000005A84\n"
-                 ":012102000000DC\n"
+                 ":03210000005A00FF000083\n"
                  ":01213F0000A5FA\n") +
          kEnd},
     {"Inh8mRecordsCutAtEightWordsAndGaps", RunImage(), k8,
@@ -132,8 +131,28 @@ const WriterCase kCases[] = {
          kEnd},
     {"Inh8mBlankImage", ChipImage(), k8, kEnd},
     {"Inh16mBlankImage", ChipImage(), k16, kEnd},
-    {"Inh8mCellsSetToBlank", SetButBlankImage(), k8, kEnd},
-    {"Inh16mCellsSetToBlank", SetButBlankImage(), k16, kEnd},
+    {"Inh8mCellsSetToBlank", SetButBlankImage(), k8,
+     std::string(":08400000FF3FFF3FFF3FFF3FC0\n"
+                 ":10420000FF00FF00FF00FF00FF00FF00FF00FF00B6\n"
+                 ":10421000FF00FF00FF00FF00FF00FF00FF00FF00A6\n"
+                 ":10422000FF00FF00FF00FF00FF00FF00FF00FF0096\n"
+                 ":10423000FF00FF00FF00FF00FF00FF00FF00FF0086\n"
+                 ":10424000FF00FF00FF00FF00FF00FF00FF00FF0076\n"
+                 ":10425000FF00FF00FF00FF00FF00FF00FF00FF0066\n"
+                 ":10426000FF00FF00FF00FF00FF00FF00FF00FF0056\n"
+                 ":10427000FF00FF00FF00FF00FF00FF00FF00FF0046\n") +
+         kEnd},
+    {"Inh16mCellsSetToBlank", SetButBlankImage(), k16,
+     std::string(":042000003FFF3FFF3FFF3FFFE4\n"
+                 ":0821000000FF00FF00FF00FF00FF00FF00FF00FFDF\n"
+                 ":0821080000FF00FF00FF00FF00FF00FF00FF00FFD7\n"
+                 ":0821100000FF00FF00FF00FF00FF00FF00FF00FFCF\n"
+                 ":0821180000FF00FF00FF00FF00FF00FF00FF00FFC7\n"
+                 ":0821200000FF00FF00FF00FF00FF00FF00FF00FFBF\n"
+                 ":0821280000FF00FF00FF00FF00FF00FF00FF00FFB7\n"
+                 ":0821300000FF00FF00FF00FF00FF00FF00FF00FFAF\n"
+                 ":0821380000FF00FF00FF00FF00FF00FF00FF00FFA7\n") +
+         kEnd},
     {"Inh8mOnlyTheChipsOwnMemories", SmallChipImage(), k8, std::string(":0203FE000100FC\n") + kEnd,
      ChipSpace{512, 0}},
     {"Inh16mOnlyTheChipsOwnMemories", SmallChipImage(), k16,

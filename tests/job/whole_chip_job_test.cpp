@@ -98,9 +98,10 @@ TEST(WholeChipJobTest, ProgramWordsReadingRefusesTheFileAndSaysWhatWouldTakeIt) 
   b.controls.options.wholeFile = false;
   b.controls.remedy = "the whole-file reading programs it";
   EXPECT_THAT(b.RunJob(kProgramming, kWholeChipFile), ElementsAre("Impossible address in file"));
-  EXPECT_THAT(b.person.failureDetails,
-              ElementsAre("at line 5: word address 0x2000; the last word is 0x03FF; it is an ID "
-                          "location\nthe whole-file reading programs it"));
+  EXPECT_THAT(
+      b.person.failureDetails,
+      ElementsAre("at line 5: word address 0x2000; the PIC16F84/84A has 1024 program words; "
+                  "it is an ID location\nthe whole-file reading programs it"));
   EXPECT_EQ(b.Chip().program[0], kBlankWord) << "nothing reached the chip";
 }
 
@@ -164,14 +165,20 @@ TEST(WholeChipJobTest, ReadThatDoesNotCompleteLeavesTheFileAsItWas) {
   }
 }
 
-TEST(WholeChipJobTest, ProtectedChipReadsAsItAnswersWithANote) {
+TEST(WholeChipJobTest, ProtectedChipsProgramMemoryStaysOutOfTheFileWithANote) {
   SimulatedAdapterOptions options;
   options.chip.program.fill(0x0123);
   options.chip.configWord = 0x000F;
   Bench b(options);
   const testing::TempFile folder("");
-  EXPECT_THAT(b.RunRead(folder.Folder() + "/protected.hex"), IsEmpty());
-  EXPECT_EQ(b.read.program[0], 0x0000u);
+  const std::string path = folder.Folder() + "/protected.hex";
+  EXPECT_THAT(b.RunRead(path), IsEmpty());
+  EXPECT_EQ(b.read.program[0], 0x0000u) << "read as the chip answers";
+  EXPECT_THAT(b.summary.notes, ElementsAre("the chip is code-protected: its program memory reads "
+                                           "as zeros and is left out of the file"));
+  EXPECT_THAT(ReadAll(path), ::testing::StartsWith(":08400000")) << "the ID locations come first";
+
+  EXPECT_THAT(b.RunRead(""), IsEmpty());
   EXPECT_THAT(b.summary.notes,
               ElementsAre("the chip is code-protected: its program memory reads as zeros"));
 }

@@ -447,3 +447,105 @@ TEST(EmulatedPicModelsTest, ProtectionDeviceIdAndWrapByModel) {
 
 }  // namespace
 }  // namespace vestra
+
+namespace vestra {
+namespace {
+
+TEST(EmulatedPicModelsTest, EachPartBulkErasesOnlyByItsOwnProcedure) {
+  enum class Procedure { Command09, Command0B, SetupCommands };
+  enum Erased { kNothing = 0, kProgram = 1, kIds = 2, kData = 4, kWordAt5 = 8, kByteAt5 = 16 };
+  struct Case {
+    const char* name;
+    PicModel model;
+    std::uint32_t config;
+    bool fromConfigMemory;  // the address at 0x2000 rather than 5
+    bool dataMemory;        // the blank value loaded as data memory
+    Procedure procedure;
+    int erased;
+  };
+  const Case cases[] = {
+      {"'A program memory", PicModel::Pic16F84A, 0x3FF9, false, false, Procedure::Command09,
+       kProgram},
+      {"'A from configuration memory", PicModel::Pic16F84A, 0x3FF9, true, false,
+       Procedure::Command09, kProgram | kIds},
+      {"'A data memory", PicModel::Pic16F84A, 0x3FF9, false, true, Procedure::Command0B, kData},
+      {"'A protected, program", PicModel::Pic16F84A, 0x000F, false, false, Procedure::Command09,
+       kNothing},
+      {"'A protected, data", PicModel::Pic16F84A, 0x000F, false, true, Procedure::Command0B,
+       kNothing},
+      // Commands 1 and 7 away from 0x2007 are nothing to the 'A: the begin
+      // programs the loaded word.
+      {"'A with 1 and 7", PicModel::Pic16F84A, 0x3FF9, false, false, Procedure::SetupCommands,
+       kWordAt5},
+      {"'F84 with 0x09", PicModel::Pic16F84, 0x3FF9, false, false, Procedure::Command09, kWordAt5},
+      {"'F84 with 0x0B", PicModel::Pic16F84, 0x3FF9, false, true, Procedure::Command0B, kByteAt5},
+      {"'F84 program memory", PicModel::Pic16F84, 0x3FF9, false, false, Procedure::SetupCommands,
+       kProgram},
+      {"'F84 data memory", PicModel::Pic16F84, 0x3FF9, false, true, Procedure::SetupCommands,
+       kData},
+      {"'F84 protected", PicModel::Pic16F84, 0x000F, false, false, Procedure::SetupCommands,
+       kProgram},
+      {"'F84 from configuration memory", PicModel::Pic16F84, 0x3FF9, true, false,
+       Procedure::SetupCommands, kProgram},
+      {"'F83 with 0x09", PicModel::Pic16F83, 0x3FF9, false, false, Procedure::Command09, kWordAt5},
+      {"'F83 program memory", PicModel::Pic16F83, 0x3FF9, false, false, Procedure::SetupCommands,
+       kProgram},
+      {"'C84 with 0x09", PicModel::Pic16C84, 0x001F, false, false, Procedure::Command09, kWordAt5},
+      {"'C84 program memory", PicModel::Pic16C84, 0x001F, false, false, Procedure::SetupCommands,
+       kProgram},
+      {"'C84 data memory", PicModel::Pic16C84, 0x001F, false, true, Procedure::SetupCommands,
+       kData},
+  };
+  for (const Case& c : cases) {
+    SimulatedAdapterOptions options;
+    options.chip.model = c.model;
+    options.chip.program.fill(0x0ABC);
+    options.chip.idLocations = {1, 2, 3, 4};
+    options.chip.configWord = c.config;
+    options.chip.dataMemory.fill(0x5A);
+    Host host(options);
+    host.Enter();
+    if (c.fromConfigMemory) {
+      host.Load(0x00, 0x3FFF);
+    } else {
+      host.Increment(5);
+    }
+    host.Load(c.dataMemory ? 0x03 : 0x02, c.dataMemory ? 0xFF : 0x3FFF);
+    const bool setup = c.procedure == Procedure::SetupCommands;
+    if (setup) {
+      host.Command(0x01);
+      host.Command(0x07);
+    } else {
+      host.Command(c.procedure == Procedure::Command09 ? 0x09 : 0x0B);
+    }
+    host.Command(0x08);
+    host.Time().Advance(10);
+    if (setup) {
+      host.Command(0x01);
+      host.Command(0x07);
+    }
+    host.Leave();
+
+    PicMemories expected{options.chip.program, options.chip.idLocations, c.config,
+                         options.chip.dataMemory};
+    if ((c.erased & kProgram) != 0) {
+      expected.program.fill(kBlankWord);
+    }
+    if ((c.erased & kWordAt5) != 0) {
+      expected.program[5] = kBlankWord;
+    }
+    if ((c.erased & kByteAt5) != 0) {
+      expected.dataMemory[5] = kBlankDataByte;
+    }
+    if ((c.erased & kIds) != 0) {
+      expected.idLocations.fill(kBlankWord);
+    }
+    if ((c.erased & kData) != 0) {
+      expected.dataMemory.fill(kBlankDataByte);
+    }
+    EXPECT_EQ(host.Chip().Memories(), expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vestra

@@ -1,0 +1,178 @@
+// Whole jobs on every part the chip table stands for, each in its emulated
+// socket: the chip's size limits the file, fast programming leaves no old code
+// whatever erase the part takes, and a file read from one chip makes another
+// one its copy.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "base/hex_value.h"
+#include "hexfile/hex_writer.h"
+#include "job/programming_job.h"
+#include "sim/pic_model.h"
+#include "tests/job/chip_job_bench.h"
+#include "tests/job/temp_file.h"
+#include "tests/support/fixtures.h"
+
+namespace vestra {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A part as it sits in the socket, and the row of the table it is chosen by.
+struct Part {
+  const char* row;
+  PicModel model;
+  std::uint32_t unprotectedConfig;  // XT, as this part reads it
+  std::uint32_t protectedConfig;
+};
+
+const Part kParts[] = {
+    {"16f84", PicModel::Pic16F84A, 0x3FF9, 0x000F},
+    {"16f84", PicModel::Pic16F84, 0x3FF9, 0x000F},
+    {"16f83", PicModel::Pic16F83, 0x3FF9, 0x3FDF},
+    {"16c84", PicModel::Pic16C84, 0x0019, 0x000F},
+};
+
+std::string PartName(const Part& part) {
+  return std::string(FactsOf(part.model).name) + " as " + part.row;
+}
+
+const ChipDescription& RowOf(const Part& part) {
+  return *FindChip(part.row);
+}
+
+// A chip that has been used: code in every word, IDs, EEPROM and a
+// configuration word of its own.
+SimulatedAdapterOptions UsedChip(const Part& part, std::uint32_t config) {
+  SimulatedAdapterOptions options;
+  options.chip.model = part.model;
+  for (std::size_t i = 0; i < options.chip.program.size(); ++i) {
+    options.chip.program[i] = static_cast<std::uint32_t>(0x0800 + i % 0x400);
+  }
+  options.chip.idLocations = {0x0007, 0x0007, 0x0007, 0x0007};
+  options.chip.dataMemory.fill(0x5A);
+  options.chip.configWord = config;
+  return options;
+}
+
+struct Bench : testing::ChipJobBench {
+  Bench(const Part& part, SimulatedAdapterOptions options) : ChipJobBench(std::move(options)) {
+    controls.options.chip = &RowOf(part);
+  }
+  // The chip's memories, program memory as far as the part has it.
+  PicMemories Chip(const Part& part) {
+    PicMemories memories = adapter.Chip()->Memories();
+    std::fill(memories.program.begin() + FactsOf(part.model).programWords, memories.program.end(),
+              kBlankWord);
+    return memories;
+  }
+};
+
+// One INH8M data record of a word at a word address.
+std::string WordRecord(std::uint32_t wordAddress, std::uint32_t word) {
+  const std::uint32_t byteAddress = wordAddress * 2;
+  const std::uint32_t bytes[] = {2, byteAddress >> 8, byteAddress & 0xFF,
+                                 0, word & 0xFF,      word >> 8};
+  std::uint32_t sum = 0;
+  std::string line = ":";
+  for (const std::uint32_t byte : bytes) {
+    sum += byte;
+    line += HexValue(byte, 2).substr(2);
+  }
+  return line + HexValue((0x100 - (sum & 0xFF)) & 0xFF, 2).substr(2) + "\n";
+}
+
+TEST(EveryChipJobTest, AWordBeyondTheChosenChipIsRefusedByEveryReading) {
+  for (const Part& part : kParts) {
+    const ChipDescription& row = RowOf(part);
+    const auto size = static_cast<std::uint32_t>(row.programWords);
+    // The last word of the chip is taken; the first one past it is not, nor
+    // one further on.
+    for (const std::uint32_t beyond : {size, size + 0x100}) {
+      const testing::TempFile file(WordRecord(size - 1, 0x0001) + WordRecord(beyond, 0x0002) +
+                                   ":00000001FF\n");
+      for (const bool wholeFile : {false, true}) {
+        const std::string name = PartName(part) + " at " + HexValue(beyond) +
+                                 (wholeFile ? ", whole file" : ", program words");
+        Bench b(part, UsedChip(part, part.unprotectedConfig));
+        b.controls.options.wholeFile = wholeFile;
+        const PicMemories before = b.Chip(part);
+        for (const std::int32_t mode : {kProgramming, kVerify}) {
+          EXPECT_THAT(b.RunJob(mode, file.Path()), ElementsAre("Impossible address in file"))
+              << name;
+          EXPECT_THAT(b.person.failureDetails,
+                      ElementsAre("at line 2: word address " + HexValue(beyond, 4) + "; the " +
+                                  row.name + " has " + std::to_string(size) + " program words"))
+              << name;
+        }
+        EXPECT_EQ(b.Chip(part), before) << name << ": nothing reached the chip";
+      }
+    }
+  }
+}
+
+TEST(EveryChipJobTest, FastProgrammingLeavesNoOldCodeOnAnyPart) {
+  const std::string file = testing::FixturePath("program_inh8m.hex");
+  for (const Part& part : kParts) {
+    for (const bool wasProtected : {false, true}) {
+      const std::string name = PartName(part) + (wasProtected ? ", protected" : ", unprotected");
+      Bench b(part, UsedChip(part, wasProtected ? part.protectedConfig : part.unprotectedConfig));
+      b.controls.options.onlyUsedWords = true;
+      EXPECT_THAT(b.RunJob(kProgramming, file), IsEmpty()) << name;
+      const PicMemories chip = b.Chip(part);
+      const std::size_t words = RowOf(part).programWords;
+      const auto differs = std::mismatch(chip.program.begin(), chip.program.begin() + words,
+                                         b.state.programImage.begin());
+      EXPECT_EQ(differs.first - chip.program.begin(), static_cast<long>(words))
+          << name << ": the first word that is not the file's";
+      EXPECT_THAT(b.RunJob(kVerify, file), IsEmpty()) << name;
+    }
+  }
+}
+
+TEST(EveryChipJobTest, AFileReadFromOneChipMakesAnotherItsCopy) {
+  for (const Part& part : kParts) {
+    // The original: code, one blank ID location among set ones, a few EEPROM
+    // bytes among blank ones.
+    SimulatedAdapterOptions original;
+    original.chip.model = part.model;
+    for (std::uint32_t i = 0; i < 40; ++i) {
+      original.chip.program[i * 5] = 0x2000 + i;
+    }
+    original.chip.idLocations = {0x0001, kBlankWord, 0x0003, 0x0004};
+    original.chip.dataMemory[0] = 0x12;
+    original.chip.dataMemory[9] = 0x00;
+    original.chip.configWord = part.unprotectedConfig & ~0x3u;  // LP: not the settings' word
+
+    Bench a(part, original);
+    const testing::TempFile folder("");
+    const std::string copy = folder.Folder() + "/copy.hex";
+    ASSERT_THAT(a.RunRead(copy), IsEmpty()) << PartName(part);
+
+    for (const bool fast : {false, true}) {
+      for (const bool wasProtected : {false, true}) {
+        const std::string name = PartName(part) + (fast ? ", fast" : ", every word") +
+                                 (wasProtected ? ", over a protected chip" : "");
+        Bench b(part, UsedChip(part, wasProtected ? part.protectedConfig : part.unprotectedConfig));
+        b.controls.options.wholeFile = true;
+        b.controls.options.onlyUsedWords = fast;
+        const std::vector<std::string> failures = b.RunJob(kProgramming, copy);
+        if (wasProtected && !fast) {
+          // Writing every word cannot get past the protection: it says so.
+          EXPECT_THAT(failures, ElementsAre("Verify failed during programming")) << name;
+          continue;
+        }
+        EXPECT_THAT(failures, IsEmpty()) << name;
+        EXPECT_EQ(b.Chip(part), a.Chip(part)) << name;
+        EXPECT_THAT(b.RunJob(kVerify, copy), IsEmpty()) << name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vestra
