@@ -84,6 +84,7 @@ bool GuiOperator::AskYesNo(const std::string& question) {
 }
 
 void GuiOperator::ShowFailure(const std::string& message, const std::string& detail) {
+  lastFailure_ = message;
   if (StopRequested()) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                  message.c_str());

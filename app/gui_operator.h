@@ -30,6 +30,8 @@ class GuiOperator final : public OperatorInterface {
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
   bool AskYesNo(const std::string& question) override;
   void ShowFailure(const std::string& message, const std::string& detail) override;
+  // The text of the last failure shown, empty when none was.
+  const std::string& LastFailure() const { return lastFailure_; }
 
   // The stop signal that has come, 0 while none has. It stays until
   // PauseTaken(); a request to end wins over one to pause.
@@ -44,6 +46,7 @@ class GuiOperator final : public OperatorInterface {
   QWidget& mainWindow_;
   StopSignals* stop_;
   int stopSignal_ = 0;
+  std::string lastFailure_;
   // The progress window of the running pass, which the keyboard goes back to
   // when the cancel question is answered No.
   QPointer<QWidget> passWindow_;

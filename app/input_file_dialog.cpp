@@ -65,4 +65,25 @@ QString AskForOutputFile(QWidget* owner) {
   return RunForOneFile(dialog);
 }
 
+QStringList SaveLayoutFilterTexts() {
+  return {QStringLiteral("INH8M hex file (*.hex)"), QStringLiteral("INH16M hex file (*.hex)")};
+}
+
+std::optional<SaveTarget> AskForSaveTarget(QWidget* owner, InputFormat layout) {
+  QFileDialog dialog(owner);
+  dialog.setWindowTitle(QStringLiteral("Save Memory as Hex File"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("hex"));
+  const QStringList filters = SaveLayoutFilterTexts();
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters[layout == InputFormat::Inh16m ? 1 : 0]);
+  const QString path = RunForOneFile(dialog);
+  if (path.isEmpty()) {
+    return std::nullopt;
+  }
+  return SaveTarget{
+      path, dialog.selectedNameFilter() == filters[1] ? InputFormat::Inh16m : InputFormat::Inh8m};
+}
+
 }  // namespace vestra

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "hexfile/input_format.h"
+
 class QFileDialog;
 class QWidget;
 
@@ -26,5 +30,15 @@ QString AskForInputFile(QWidget* owner);
 // file, ".hex" added to a name without a suffix.
 void SetUpOutputFileDialog(QFileDialog& dialog);
 QString AskForOutputFile(QWidget* owner);
+
+// The memory window's "Save as...": a Save dialog titled "Save Memory as Hex
+// File" whose two filters choose the layout (INH8M, INH16M; `layout` selected
+// first), asking before it replaces a file, ".hex" added to a bare name.
+struct SaveTarget {
+  QString path;
+  InputFormat layout;
+};
+QStringList SaveLayoutFilterTexts();
+std::optional<SaveTarget> AskForSaveTarget(QWidget* owner, InputFormat layout);
 
 }  // namespace vestra

@@ -50,12 +50,16 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   }
   ProgrammerState state;
   // The simulated socket follows the chip chosen in the menu.
-  ProgrammerContext context{port->Connector(), clock, state, &stop_,
+  ProgrammerContext context{port->Connector(),
+                            clock,
+                            state,
+                            &stop_,
                             [&port](const ChipDescription& chip) {
                               if (const auto model = PicModelForChipName(chip.commandName)) {
                                 port->FitChip(*model);
                               }
-                            }};
+                            },
+                            &store};
   ProgrammerDialog dialog(context);
   owner = &dialog;
   // The stored settings; `mode` is not among them and keeps its initial value.

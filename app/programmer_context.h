@@ -10,16 +10,21 @@
 
 namespace vestra {
 
+class SettingsStore;
+
 // What the main dialog needs from the application to run jobs: the port, the
 // clock, the objects that live between jobs, and the stop signals (absent in
-// tests that do not need them), and who wants to know the chip the person
-// chose (the simulated socket, which follows it). All of it outlives the dialog.
+// tests that do not need them), who wants to know the chip the person chose
+// (the simulated socket, which follows it), and the per-user settings the
+// dialog's windows keep their places in (absent in tests). All of it outlives
+// the dialog.
 struct ProgrammerContext {
   PortConnector& ports;
   Clock& clock;
   ProgrammerState& state;
   StopSignals* stop = nullptr;
   std::function<void(const ChipDescription&)> chipChosen;
+  const SettingsStore* store = nullptr;
 };
 
 }  // namespace vestra

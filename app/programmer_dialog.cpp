@@ -25,8 +25,12 @@
 #include "app/app_icon.h"
 #include "app/file_name_edit.h"
 #include "app/input_file_dialog.h"
+#include "app/memory_window.h"
 #include "app/message_box.h"
+#include "base/failure_message.h"
 #include "job/config_word.h"
+#include "job/file_image.h"
+#include "job/image_differences.h"
 #include "job/programming_job.h"
 #include "job/stop_signals.h"
 #include "progress/control_id.h"
@@ -371,11 +375,19 @@ void ProgrammerDialog::reject() {
 }
 
 void ProgrammerDialog::RunJob() {
-  RunGuarded([this](ProgrammingJob& job) {
-    if (job.Run() == JobOutcome::Completed) {
+  bool chipDiffers = false;
+  RunGuarded([&](ProgrammingJob& job) {
+    const JobOutcome outcome = job.Run();
+    if (outcome == JobOutcome::Completed) {
       ShowFileConfigWord(job.Summary());
     }
+    chipDiffers = outcome == JobOutcome::Failed && fields.mode == kVerify &&
+                  IsDifferenceFailure(person.LastFailure());
   });
+  // VERIFY names the first difference only; the open window shows them all.
+  if (chipDiffers && endingSignal == 0 && memoryWindow != nullptr && memoryWindow->isVisible()) {
+    memoryWindow->ShowDifferences();
+  }
 }
 
 void ProgrammerDialog::RunGuarded(const std::function<void(ProgrammingJob&)>& run) {
@@ -461,6 +473,8 @@ void ProgrammerDialog::AddExtensionEntries() {
   systemMenu->addSeparator();
   QAction* read = systemMenu->addAction(QString::fromUtf8(kReadChipEntry));
   connect(read, &QAction::triggered, this, &ProgrammerDialog::ReadChipToFile);
+  QAction* memory = systemMenu->addAction(QString::fromUtf8(kShowMemoryEntry));
+  connect(memory, &QAction::triggered, this, &ProgrammerDialog::ShowMemoryWindow);
 }
 
 void ProgrammerDialog::SetOptions(const JobOptions& chosen) {
@@ -480,6 +494,56 @@ void ProgrammerDialog::ReadChipToFile() {
     return;
   }
   RunGuarded([&](ProgrammingJob& job) { job.RunRead(path.toStdString()); });
+}
+
+void ProgrammerDialog::ShowMemoryWindow() {
+  if (memoryWindow == nullptr) {
+    // A child of the dialog, so that the dialog's modality leaves it usable.
+    memoryWindow = new MemoryWindow(*this, context.store, this);
+    memoryWindow->show();
+    if (!FileNameText().empty()) {
+      memoryWindow->ShowFile();
+    }
+  }
+  memoryWindow->show();
+  memoryWindow->raise();
+  memoryWindow->activateWindow();
+}
+
+MemoryWindow* ProgrammerDialog::OpenMemoryWindow() const {
+  return memoryWindow;
+}
+
+std::optional<ChipImage> ProgrammerDialog::LoadFileImage() {
+  // As GO takes them: the controls into the fields, then the file's name
+  // from its control.
+  if (!DoDataExchange(true)) {
+    return std::nullopt;
+  }
+  try {
+    return ReadFileImage(FileNameText(), InputFormatFromFields(fields), *options.chip);
+  } catch (const FailureMessage& failure) {
+    person.ShowFailure(failure.Text(), failure.Detail());
+  }
+  return std::nullopt;
+}
+
+std::optional<ChipImage> ProgrammerDialog::ReadChipImage() {
+  std::optional<ChipImage> read;
+  RunGuarded([&](ProgrammingJob& job) {
+    if (job.RunRead("") == JobOutcome::Completed) {
+      read = job.LastRead();
+    }
+  });
+  return read;
+}
+
+QString ProgrammerDialog::ShownFileName() const {
+  return QString::fromStdString(fields.fileName);
+}
+
+InputFormat ProgrammerDialog::ShownFormat() const {
+  return InputFormatFromFields(fields);
 }
 
 void ProgrammerDialog::ShowNotes(const JobSummary& summary) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/gui_operator.h"
+#include "app/memory_sources.h"
 #include "app/programmer_context.h"
 #include "job/dialog_fields.h"
 #include "job/input_file.h"
@@ -27,6 +29,7 @@ class QSocketNotifier;
 namespace vestra {
 
 class FileNameEdit;
+class MemoryWindow;
 class ProgrammingJob;
 
 // The application's main window, built from dialog template 102: the input
@@ -43,7 +46,7 @@ class ProgrammingJob;
 // (right click, Shift+F10, the Menu key), since the window manager owns the
 // title-bar menu. The same menu chooses the chip in the socket, so that the
 // template itself stays as it is.
-class ProgrammerDialog final : public QDialog, public JobControls {
+class ProgrammerDialog final : public QDialog, public JobControls, public MemorySources {
   Q_OBJECT
 
  public:
@@ -78,6 +81,7 @@ class ProgrammerDialog final : public QDialog, public JobControls {
       "Use configuration, IDs and EEPROM data from the file";
   static constexpr const char* kUsedWordsEntry = "Write only the words the file uses";
   static constexpr const char* kReadChipEntry = "Read chip to file...";
+  static constexpr const char* kShowMemoryEntry = "Show memory...";
 
   explicit ProgrammerDialog(ProgrammerContext& context, QWidget* parent = nullptr);
   ~ProgrammerDialog() override;
@@ -93,6 +97,15 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   std::string WholeFileRemedy() const override;
   // Also tells the context which chip is chosen.
   void SetOptions(const JobOptions& chosen);
+
+  // What the memory window reads; see MemorySources.
+  std::optional<ChipImage> LoadFileImage() override;
+  std::optional<ChipImage> ReadChipImage() override;
+  const ChipDescription& ShownChip() const override { return *options.chip; }
+  QString ShownFileName() const override;
+  InputFormat ShownFormat() const override;
+  // The memory window while it is open, else null.
+  MemoryWindow* OpenMemoryWindow() const;
 
   // Copies the fields to the controls, or the controls to the fields. From
   // the controls it stops at a file name longer than kFileNameLimit (after
@@ -139,6 +152,8 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   // notes shown and the focus given back afterwards.
   void RunGuarded(const std::function<void(ProgrammingJob&)>& run);
   void ReadChipToFile();
+  // Opens the memory window, or brings the open one to the front.
+  void ShowMemoryWindow();
   void ShowNotes(const JobSummary& summary);
   void ShowFileConfigWord(const JobSummary& summary);
   void RunAboutBox();
@@ -166,6 +181,7 @@ class ProgrammerDialog final : public QDialog, public JobControls {
   std::vector<std::pair<int, QButtonGroup*>> radioGroups;
   QMenu* systemMenu = nullptr;
   QSocketNotifier* stopNotifier = nullptr;
+  QPointer<MemoryWindow> memoryWindow;
 };
 
 }  // namespace vestra

@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kOscillators = {"lp", "xt", "hs", "rc"};
 constexpr std::array<std::string_view, 2> kFormats = {"inh8m", "inh16m"};
 constexpr std::array<std::string_view, 3> kOperations = {"program", "verify", "erase"};
-constexpr const char* kOperationNames = "program, verify, erase, read, info or off";
+constexpr const char* kOperationNames = "program, verify, erase, read, info, show or off";
 
 template <std::size_t N>
 int IndexOf(const std::array<std::string_view, N>& names, const std::string& name) {
@@ -31,6 +31,7 @@ int IndexOf(const std::array<std::string_view, N>& names, const std::string& nam
 std::string CliUsage() {
   return "Usage: vestra-cli [OPTIONS] program|verify|erase|read FILE\n"
          "       vestra-cli [OPTIONS] info\n"
+         "       vestra-cli [OPTIONS] show [FILE]\n"
          "       vestra-cli [--port PORT] off\n"
          "\n"
          "Programs, verifies, erases or reads a PIC16F84 through the programming adapter\n"
@@ -45,13 +46,18 @@ std::string CliUsage() {
          "            read-back, verify every word, then the ID locations, data EEPROM\n"
          "            and the configuration word FILE sets (a code-protected chip is\n"
          "            erased whole, its data EEPROM too)\n"
-         "  verify    compare the chip with everything FILE sets\n"
+         "  verify    compare the chip with everything FILE sets; with --all, list every\n"
+         "            difference on standard output\n"
          "  erase     erase the chip, then check that every word is blank\n"
          "  read      write everything the chip holds to FILE (replaced only when the\n"
          "            read succeeded), in the layout of --format\n"
          "  info      show the chip's device ID, its configuration word decoded, whether\n"
          "            it is protected, how many program words are used and which data\n"
          "            EEPROM bytes are set\n"
+         "  show      list what FILE sets, or without FILE what the chip holds: the\n"
+         "            program words in use with their instructions, the ID locations,\n"
+         "            the configuration word bit by bit and data EEPROM with its\n"
+         "            characters\n"
          "  off       switch the adapter's lines off (programming voltage and supply off),\n"
          "            for after a crash or a kill left them on\n"
          "\n"
@@ -80,6 +86,9 @@ std::string CliUsage() {
          "                         not exist; the model it names otherwise)\n"
          "  --trace FILE           with a simulated port: write every port access to FILE;\n"
          "                         a word that reads back wrong is marked there\n"
+         "  --all                  verify: go on after the first difference and list\n"
+         "                         every one by memory (address, file, chip); the exit\n"
+         "                         status stays 1\n"
          "  --quiet                no progress display and no summary line\n"
          "  -h, --help             show this text\n"
          "  --version              show the version\n"
@@ -143,7 +152,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
         name == "osc" || name == "format" || name == "port" || name == "trace" || name == "chip";
     if (takesValue && !value) {
       if (i + 1 >= arguments.size()) {
-        return fail("option --" + name + " needs a value");
+        // --chip names the model; "show --chip" is a natural guess at showing the chip.
+        return fail("option --" + name + " needs a value" +
+                    (name == "chip" ? " (show without FILE shows the chip in the socket)" : ""));
       }
       value = arguments[++i];
     } else if (!takesValue && value) {
@@ -183,6 +194,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
       options.job.wholeFile = false;
     } else if (name == "all-words") {
       options.job.onlyUsedWords = false;
+    } else if (name == "all") {
+      options.listAll = true;
     } else if (name == "quiet") {
       options.quiet = true;
     } else if (name == "help") {
@@ -202,16 +215,25 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
   }
   const std::string& operation = operands[0];
   const bool withoutFile = operation == "off" || operation == "info";
-  if (withoutFile && operands.size() != 1) {
+  if (operation == "show") {
+    if (operands.size() > 2) {
+      return fail("show takes one file at most");
+    }
+  } else if (withoutFile && operands.size() != 1) {
     return fail(operation + " takes no file");
-  }
-  if (!withoutFile && operands.size() != 2) {
+  } else if (!withoutFile && operands.size() != 2) {
     return fail("expected an operation and a file");
   }
   if (!options.traceFile.empty() && !IsSimulatedPort(options.port)) {
     return fail("--trace works with --port sim or sim:CHIPFILE only");
   }
-  if (operation == "off") {
+  if (options.listAll && operation != "verify") {
+    return fail("--all works with verify only");
+  }
+  if (operation == "show") {
+    options.operation = CliOperation::Show;
+    options.fields.fileName = operands.size() == 2 ? operands[1] : "";
+  } else if (operation == "off") {
     options.operation = CliOperation::Off;
   } else if (operation == "info") {
     options.operation = CliOperation::Info;

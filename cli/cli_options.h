@@ -10,9 +10,9 @@
 namespace vestra {
 
 // What vestra-cli does: one of the dialog's three jobs (its `mode` in the
-// fields), reading the chip into a file, a look at the chip, or switching the
-// adapter's lines off.
-enum class CliOperation { Job, Read, Info, Off };
+// fields), reading the chip into a file, a look at the chip, the contents of a
+// file or of the chip listed, or switching the adapter's lines off.
+enum class CliOperation { Job, Read, Info, Show, Off };
 
 // What the command line asked for.
 struct CliOptions {
@@ -22,6 +22,8 @@ struct CliOptions {
   std::string port;
   std::string traceFile;
   bool quiet = false;
+  // verify: list every difference instead of the first.
+  bool listAll = false;
   bool help = false;
   bool version = false;
 };

@@ -13,9 +13,13 @@
 #include "cli/chip_info.h"
 #include "cli/cli_controls.h"
 #include "cli/cli_options.h"
+#include "cli/memory_listing.h"
 #include "cli/terminal_operator.h"
 #include "device/clock.h"
 #include "device/port_lines.h"
+#include "job/config_word.h"
+#include "job/file_image.h"
+#include "job/image_differences.h"
 #include "job/input_file.h"
 #include "job/job_summary.h"
 #include "job/programming_job.h"
@@ -49,6 +53,51 @@ int SwitchLinesOff(vestra::PortSelection& port, vestra::Clock& clock, bool quiet
   return kExitDone;
 }
 
+// As the job prints its failures: the fixed text, then the detail.
+void PrintFailure(const vestra::FailureMessage& failure) {
+  std::fprintf(stderr, "%s\n", failure.what());
+  if (!failure.Detail().empty()) {
+    std::fprintf(stderr, "%s\n", failure.Detail().c_str());
+  }
+}
+
+// Lists the contents of a hex file; no port is touched.
+int ShowFile(const vestra::CliOptions& options) {
+  using namespace vestra;
+  try {
+    const ChipImage image = ReadFileImage(options.fields.fileName,
+                                          InputFormatFromFields(options.fields), *options.job.chip);
+    std::fputs(MemoryListing(image, *options.job.chip, "file " + options.fields.fileName).c_str(),
+               stdout);
+  } catch (const FailureMessage& failure) {
+    PrintFailure(failure);
+    return kExitFailed;
+  }
+  return kExitDone;
+}
+
+// After a failed VERIFY: reads the whole chip and prints every difference
+// from what the job compared it with.
+void ListDifferences(const vestra::CliOptions& options, vestra::ProgrammingJob& job) {
+  using namespace vestra;
+  const ChipDescription& chip = *options.job.chip;
+  ChipImage file;
+  try {
+    file = ReadFileImage(options.fields.fileName, InputFormatFromFields(options.fields), chip,
+                         options.job.wholeFile);
+  } catch (const FailureMessage& failure) {
+    // The job read the file a moment ago; it may have changed since.
+    PrintFailure(failure);
+    return;
+  }
+  if (file.config && options.job.settingsOverFileConfig) {
+    file.config = ConfigWordFromFields(options.fields, chip.config);
+  }
+  if (job.RunRead("") == JobOutcome::Completed) {
+    std::fputs(DifferenceListing(CompareImages(file, job.LastRead(), chip)).c_str(), stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +119,10 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::puts("vestra-cli 1.02");
     return kExitDone;
+  }
+
+  if (options.operation == CliOperation::Show && !options.fields.fileName.empty()) {
+    return ShowFile(options);
   }
 
   MonotonicClock clock;
@@ -108,6 +161,7 @@ int main(int argc, char** argv) {
   std::int32_t cancelFlag = 0;
   ProgrammingJob job(controls, person, port.Connector(), clock, state, cancelFlag);
   JobOutcome outcome = JobOutcome::Completed;
+  std::vector<std::string> notes;
   switch (options.operation) {
     case CliOperation::Read:
       outcome = job.RunRead(options.fields.fileName);
@@ -118,12 +172,27 @@ int main(int argc, char** argv) {
         std::fputs(ChipInfoText(job.LastRead(), *options.job.chip).c_str(), stdout);
       }
       break;
+    case CliOperation::Show:
+      outcome = job.RunRead("");
+      if (outcome == JobOutcome::Completed) {
+        std::fputs(MemoryListing(job.LastRead(), *options.job.chip, "chip").c_str(), stdout);
+      }
+      break;
     default:
       outcome = job.Run();
+      if (outcome == JobOutcome::Failed && options.listAll &&
+          IsDifferenceFailure(person.LastFailure())) {
+        // The job's own notes first: the read that follows starts a new summary.
+        notes = job.Summary().notes;
+        ListDifferences(options, job);
+      }
       break;
   }
   // What the person should know although nothing failed, even when quiet.
   for (const std::string& note : job.Summary().notes) {
+    notes.push_back(note);
+  }
+  for (const std::string& note : notes) {
     std::fprintf(stderr, "note: %s\n", note.c_str());
   }
 
@@ -144,8 +213,9 @@ int main(int argc, char** argv) {
 
   switch (outcome) {
     case JobOutcome::Completed:
-      // info's report is its output already.
-      if (!options.quiet && options.operation != CliOperation::Info) {
+      // info's and show's report is their output already.
+      if (!options.quiet && options.operation != CliOperation::Info &&
+          options.operation != CliOperation::Show) {
         std::fprintf(stderr, "%s\n", SummaryLine(job.Summary()).c_str());
       }
       // The chip is right, but the next run would not find it so.

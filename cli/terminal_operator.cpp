@@ -116,6 +116,7 @@ bool TerminalOperator::AskYesNo(const std::string& /*question*/) {
 }
 
 void TerminalOperator::ShowFailure(const std::string& message, const std::string& detail) {
+  lastFailure_ = message;
   std::fprintf(out_, "%s\n", message.c_str());
   if (!detail.empty()) {
     std::fprintf(out_, "%s\n", detail.c_str());

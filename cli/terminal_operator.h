@@ -27,6 +27,7 @@ class TerminalOperator final : public OperatorInterface {
   // The signal that cancelled the job, 0 when none did.
   int StopSignal() const { return stopSignal_; }
   // The text of the last failure shown, empty when none was.
+  const std::string& LastFailure() const { return lastFailure_; }
 
  private:
   friend class TerminalProgress;
@@ -37,6 +38,7 @@ class TerminalOperator final : public OperatorInterface {
   bool quiet_;
   bool terminal_;
   int stopSignal_ = 0;
+  std::string lastFailure_;
 };
 
 }  // namespace vestra

@@ -10,10 +10,31 @@ namespace {
 constexpr std::array kCommandBefore = {Command::BulkEraseProgramMemory};
 constexpr std::array kSetupCommands = {Command::EraseSetup1, Command::EraseSetup2};
 
+constexpr std::array<const char*, 2> kProtection = {"code protection on", "code protection off"};
+constexpr std::array<const char*, 2> kFlashTimer = {"power-up timer on", "power-up timer off"};
+constexpr std::array<const char*, 2> kEepromTimer = {"power-up timer off", "power-up timer on"};
+constexpr std::array<const char*, 2> kWatchdog = {"watchdog off", "watchdog on"};
+constexpr std::array<const char*, 4> kOscillator = {"LP oscillator", "XT oscillator",
+                                                    "HS oscillator", "RC oscillator"};
+
+constexpr std::array<ConfigField, 4> kFlashFields = {{
+    {"CP", 0x3FF0, kProtection},
+    {"PWRTE", 0x08, kFlashTimer},
+    {"WDTE", 0x04, kWatchdog},
+    {"FOSC", 0x03, kOscillator},
+}};
+
+constexpr std::array<ConfigField, 4> kEepromFields = {{
+    {"CP", 0x10, kProtection},
+    {"PWRTE", 0x08, kEepromTimer},
+    {"WDTE", 0x04, kWatchdog},
+    {"FOSC", 0x03, kOscillator},
+}};
+
 // The 'F8x parts: PWRTE enables the timer when cleared, and bits 13:4 are all
 // code protection (the assembler's include files: _CP_OFF 0x3FFF, _CP_ON 0x000F,
 // _PWRTE_ON 0x3FF7).
-constexpr ConfigLayout kFlashLayout{};
+constexpr ConfigLayout kFlashLayout{.fields = kFlashFields};
 
 // The older 'C84: the timer runs when bit 3 is set, bit 4 alone protects, and
 // bits 13:5 are unused; only the low five bits are ever checked.
@@ -21,6 +42,7 @@ constexpr ConfigLayout kEepromLayout{
     .powerUpTimerOnWhenSet = true,
     .codeProtectionBits = 0x10,
     .implementedBits = 0x1F,
+    .fields = kEepromFields,
 };
 
 }  // namespace

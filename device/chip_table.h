@@ -10,6 +10,16 @@
 
 namespace vestra {
 
+// One field of a configuration word, named as the chip's data sheet names
+// its bits. `meanings` says what each value of the field does, indexed by the
+// field's bits shifted down; a field of many bits that act as one (code
+// protection over bits 13:4) has two: any bit cleared, and all set.
+struct ConfigField {
+  const char* name;
+  std::uint32_t mask;
+  std::span<const char* const> meanings;
+};
+
 // The command codes a bulk erase of program memory sends between loading the
 // blank word and beginning the cycle, and after the cycle has run its time.
 struct BulkEraseProcedure {
@@ -39,6 +49,9 @@ struct ConfigLayout {
   std::uint32_t codeProtectionBits = 0x3FF0;
   // The bits that read back as written: the ones a programmed word is checked on.
   std::uint32_t implementedBits = 0x3FFF;
+  // Every implemented bit in a field, highest first, for showing the word bit
+  // by bit.
+  std::span<const ConfigField> fields;
 };
 
 // True when the chip takes this word as protecting its program memory: any
@@ -60,6 +73,9 @@ struct ChipDescription {
   // 0 there.
   const BulkEraseProcedure* erase;
   const BulkEraseProcedure* eraseWithoutId;
+  // Factory calibration words at the end of program memory, which a person
+  // looks at but never overwrites.
+  std::size_t calibrationWords = 0;
 };
 
 // The bulk erase for the chip that answered `deviceIdRead` at 0x2006.

@@ -54,6 +54,8 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
       {{"read", "out.hex"}, CliOperation::Read, -1, "out.hex"},
       {{"info"}, CliOperation::Info, -1, ""},
       {{"off"}, CliOperation::Off, -1, ""},
+      {{"show", "a.hex"}, CliOperation::Show, -1, "a.hex"},
+      {{"show"}, CliOperation::Show, -1, ""},
   };
   for (const Case& c : cases) {
     const auto options = Parsed(c.arguments);
@@ -62,9 +64,11 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
     EXPECT_EQ(options.fields.fileName, c.file) << c.arguments[0];
   }
   for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"info", "a.hex"}, {"read"}, {"off", "x"}}) {
+       {std::vector<std::string>{"info", "a.hex"}, {"read"}, {"off", "x"}, {"show", "a", "b"}}) {
     EXPECT_FALSE(ParseCliOptions(bad).options) << bad[0];
   }
+  EXPECT_EQ(ParseCliOptions({"show", "--chip"}).error,
+            "option --chip needs a value (show without FILE shows the chip in the socket)");
 }
 
 TEST(CliOptionsTest, SwitchesToTheDialogsJobGiveItAccessForAccess) {
@@ -122,6 +126,8 @@ TEST(CliOptionsTest, UsageErrors) {
       {"--bogus", "program", "a.hex"},
       {"-x", "program", "a.hex"},
       {"--trace=t.txt", "program", "a.hex"},  // a real port has no trace
+      {"--all", "program", "a.hex"},          // only verify lists differences
+      {"--all=1", "verify", "a.hex"},
   };
   for (const auto& arguments : cases) {
     const auto parse = ParseCliOptions(arguments);

@@ -358,6 +358,78 @@ TEST(VestraCliTest, WholeFileByDefaultReadBackAndInfo) {
             "note: the file's configuration word 0x3FF1 was replaced by the settings' 0x3FFD\n");
 }
 
+// A chip file whose program memory differs from program_inh8m.hex in three
+// words.
+void WriteChipWithThreeWrongWords(const std::string& path) {
+  std::ofstream(path) << "model PIC16F84A\nconfig 3FF9\n"
+                         "program 0000: 1683 0187 1283 2805 3FFF 0186 0986 2807\n"
+                         "eeprom 00: 48 69 21 00 FF FF FF FF\n";
+}
+
+TEST(VestraCliTest, VerifyAllListsEveryDifferenceAndKeepsTheFirstFailure) {
+  const TestFolder folder;
+  WriteChipWithThreeWrongWords(folder / "chip.txt");
+  const std::string port = "--port=sim:" + (folder / "chip.txt");
+
+  const auto all = RunCli({port, "--quiet", "--all", "verify", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(all.status, 1);
+  EXPECT_THAT(all.err, StartsWith("Verify failed\nat 0x0001: expected 0x0186, read 0x0187\n"));
+  EXPECT_EQ(all.out,
+            "program memory: 3 differences\n"
+            "  0x0001  file 0x0186 (clrf 0x06)        chip 0x0187 (clrf 0x07)\n"
+            "  0x0004  file 0x0009 (retfie)           chip 0x3FFF (addlw 0xFF)\n"
+            "  0x0007  file 0x2806 (goto 0x006)       chip 0x2807 (goto 0x007)\n"
+            "ID locations: no differences\n"
+            "configuration word: no differences\n"
+            "data EEPROM: no differences\n");
+
+  // Without --all: the same failure and nothing on standard output.
+  const auto first = RunCli({port, "--quiet", "verify", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(first.err, all.err);
+  EXPECT_EQ(first.out, "");
+  // A verify that passes lists nothing either.
+  EXPECT_EQ(RunCli({port, "--quiet", "program", Fixture("program_inh8m.hex")}).status, 0);
+  const auto passes = RunCli({port, "--quiet", "--all", "verify", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(passes.status, 0) << passes.err;
+  EXPECT_EQ(passes.out, "");
+}
+
+TEST(VestraCliTest, ShowListsAFileOrTheChipAsTheMemoryWindowShowsIt) {
+  const auto file = RunCli({"--port=/nonexistent", "show", Fixture("whole_chip_inhx32.hex")});
+  EXPECT_EQ(file.status, 0) << file.err << " (no port is needed for a file)";
+  EXPECT_THAT(file.out, StartsWith("file " + Fixture("whole_chip_inhx32.hex") +
+                                   " as a PIC16F84/84A\n"
+                                   "program memory: 8 of 1024 words used (0x0000-0x0007)\n"
+                                   "  0x0000  1683  bsf 0x03, 5\n"));
+  EXPECT_THAT(file.out, HasSubstr("  0x0007  2806  goto 0x006\n"
+                                  "ID locations: 0001 0002 0003 0004\n"
+                                  "configuration word: 0x3FF1\n"
+                                  "  bits 13-4  CP     1111111111  code protection off\n"
+                                  "  bit 3      PWRTE  0           power-up timer on\n"
+                                  "  bit 2      WDTE   0           watchdog off\n"
+                                  "  bits 1-0   FOSC   01          XT oscillator\n"
+                                  "data EEPROM: 3 of 64 bytes set\n"
+                                  "  0x00: 5A A5 12 -- -- -- -- --  Z.......\n"));
+
+  const TestFolder folder;
+  WriteChipWithThreeWrongWords(folder / "chip.txt");
+  const auto chip = RunCli({"--port=sim:" + (folder / "chip.txt"), "--quiet", "show"});
+  EXPECT_EQ(chip.status, 0) << chip.err;
+  EXPECT_THAT(chip.out, StartsWith("chip as a PIC16F84/84A\n"
+                                   "program memory: 7 of 1024 words used (0x0000-0x0003, "
+                                   "0x0005-0x0007)\n"));
+  EXPECT_THAT(chip.out, HasSubstr("  0x0003  2805  goto 0x005\n  ...\n  0x0005  0186"));
+  EXPECT_THAT(chip.out, HasSubstr("ID locations: 3FFF 3FFF 3FFF 3FFF\n"));
+  EXPECT_THAT(chip.out, HasSubstr("data EEPROM: 4 of 64 bytes set\n"
+                                  "  0x00: 48 69 21 00 FF FF FF FF  Hi!.....\n"));
+  EXPECT_EQ(chip.err, "");
+
+  const auto missing = RunCli({"show", folder / "none.hex"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.err, StartsWith("The file was not opened"));
+}
+
 TEST(VestraCliTest, ChipFileThatCannotBeUsedFailsTheRunAndSaysWhy) {
   const TestFolder folder;
   const std::string damaged = "model PIC16F84A\nconfig 3FF9 3FFF\n";
