@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
       }
       break;
     default:
-      outcome = job.Run();
+      outcome = options.fields.mode == kErase && options.fields.fileName.empty() ? job.RunErase()
+                                                                                 : job.Run();
       break;
   }
   // What the person should know although nothing failed, even when quiet.

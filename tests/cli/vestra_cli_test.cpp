@@ -358,6 +358,25 @@ TEST(VestraCliTest, WholeFileByDefaultReadBackAndInfo) {
             "note: the file's configuration word 0x3FF1 was replaced by the settings' 0x3FFD\n");
 }
 
+TEST(VestraCliTest, ReadNamesEachMemoryAndEraseNeedsNoFile) {
+  const TestFolder folder;
+  const std::string port = "--port=sim:" + (folder / "chip.txt");
+  const std::string whole = Fixture("whole_chip_inhx32.hex");
+  ASSERT_EQ(RunCli({port, "--quiet", "program", whole}).status, 0);
+
+  const auto read = RunCli({port, "read", folder / "copy.hex"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_THAT(read.err, HasSubstr("READ PROGRAM MEMORY 100%\n"));
+  EXPECT_THAT(read.err, HasSubstr("READ DATA EEPROM 100%\n"));
+  EXPECT_THAT(read.err, ::testing::Not(::testing::ContainsRegex("(^|\n)READ [0-9]")));
+
+  const auto erase = RunCli({port, "--chip", "16F84A", "erase"});
+  EXPECT_EQ(erase.status, 0) << erase.err;
+  EXPECT_THAT(LastLine(erase.err), MatchesRegex("Erased, 1024 words blank in [0-9]+\\.[0-9] s"));
+  EXPECT_THAT(RunCli({port, "--quiet", "verify", whole}).err, StartsWith("Verify failed\n"));
+  EXPECT_THAT(ReadAll(folder / "chip.txt"), ::testing::Not(HasSubstr("\nprogram ")));
+}
+
 TEST(VestraCliTest, ChipFileThatCannotBeUsedFailsTheRunAndSaysWhy) {
   const TestFolder folder;
   const std::string damaged = "model PIC16F84A\nconfig 3FF9 3FFF\n";
