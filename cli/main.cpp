@@ -1,10 +1,10 @@
 // vestra-cli: the programming job from the command line.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "cli/terminal_operator.h"
 #include "device/clock.h"
 #include "device/port_lines.h"
+#include "device/process_end_guard.h"
 #include "job/input_file.h"
 #include "job/job_summary.h"
 #include "job/programming_job.h"
@@ -54,8 +55,9 @@ int SwitchLinesOff(vestra::PortSelection& port, vestra::Clock& clock, bool quiet
 int main(int argc, char** argv) {
   using namespace vestra;
   // First of all: from here on no signal can end or stop the process in the
-  // middle of a line sequence.
+  // middle of a line sequence, and no other way out leaves a claimed port on.
   StopSignals stop;
+  ProcessEndGuard guard;
 
   const CliParse parse = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parse.options) {
@@ -82,21 +84,24 @@ int main(int argc, char** argv) {
         [&saveFailed](const std::string& message) {
           std::fprintf(stderr, "%s\n", message.c_str());
           saveFailed = true;
-        });
+        },
+        guard);
   } catch (const FailureMessage& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return kExitFailed;
   }
   PortSelection& port = *selection;
-  std::ofstream trace;
   if (!options.traceFile.empty()) {
-    trace.open(options.traceFile);
-    if (!trace) {
+    // Left open until the process ends: the simulated adapter writes to it
+    // up to the last moment, an ending by signal included.
+    const int trace =
+        ::open(options.traceFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (trace < 0) {
       std::fprintf(stderr, "vestra-cli: cannot write the trace file %s: %s\n",
                    options.traceFile.c_str(), std::strerror(errno));
       return kExitFailed;
     }
-    port.Simulator()->SetTrace(&trace);
+    port.Simulator()->SetTraceFile(trace);
   }
   if (options.operation == CliOperation::Off) {
     return SwitchLinesOff(port, clock, options.quiet);
@@ -139,7 +144,6 @@ int main(int argc, char** argv) {
                                                               : 0;
   if (pause != 0) {
     std::fflush(stderr);
-    trace.flush();
     stop.PauseProcess(pause);
   }
 

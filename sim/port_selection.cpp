@@ -14,12 +14,13 @@ bool IsSimulatedPort(const std::string& name) {
 }
 
 PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel model,
-                             FailureReport reportSaveFailure) {
+                             FailureReport reportSaveFailure, ProcessEndGuard& guard) {
   if (name == kSimulatedPortName) {
     SimulatedAdapterOptions options;
     options.chip.model = model;
     simulator_ = std::make_unique<SimulatedAdapter>(clock, options);
-    connector_ = std::make_unique<BorrowedPortConnector>(*simulator_);
+    connector_ = std::make_unique<GuardedPortConnector>(
+        std::make_unique<BorrowedPortConnector>(*simulator_), *simulator_, guard);
   } else if (name.starts_with(kSimulatedChipFilePrefix)) {
     const std::string path = name.substr(std::string_view(kSimulatedChipFilePrefix).size());
     if (path.empty()) {
@@ -34,10 +35,12 @@ PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel mod
     options.chip.configWord = saved.memories.configWord;
     options.chip.dataMemory = saved.memories.dataMemory;
     simulator_ = std::make_unique<SimulatedAdapter>(clock, options);
-    connector_ = std::make_unique<ChipFileConnector>(*simulator_, saved.model, path,
-                                                     std::move(reportSaveFailure));
+    connector_ = std::make_unique<GuardedPortConnector>(
+        std::make_unique<ChipFileConnector>(*simulator_, saved.model, path,
+                                            std::move(reportSaveFailure)),
+        *simulator_, guard);
   } else {
-    connector_ = std::make_unique<PpdevPortConnector>(name);
+    connector_ = std::make_unique<PpdevPortConnector>(name, guard);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "device/clock.h"
 #include "device/port.h"
+#include "device/process_end_guard.h"
 #include "hexfile/program_image.h"
 #include "sim/emulated_pic16f84.h"
 
@@ -63,7 +64,7 @@ struct SimulatedAdapterOptions {
 //
 // The clock is the one the chip's cycle time is measured on. It is read, never
 // waited on; in tests give it a view of the fake clock that does not advance it.
-class SimulatedAdapter final : public Port {
+class SimulatedAdapter final : public Port, public IdleOnEnd {
  public:
   explicit SimulatedAdapter(Clock& clock, SimulatedAdapterOptions options = {});
 
@@ -76,6 +77,15 @@ class SimulatedAdapter final : public Port {
   // One line per port access, with the clock time and the chip's view of it.
   // nullptr turns the trace off.
   void SetTrace(std::ostream* trace);
+  // The same lines written straight to the open file `descriptor`, a line
+  // per write and never buffered, so that a process that dies leaves every
+  // access it made in the file. -1 turns it off.
+  void SetTraceFile(int descriptor);
+
+  // As a parallel port is left when the process ends in the middle of a job:
+  // the data register idle, and with a trace file a line, prepared
+  // beforehand, that says so.
+  void SetLinesIdleNow() noexcept override;
 
   // The chip in the socket, nullptr when there is none.
   EmulatedPic16F84* Chip() { return chip_ ? &*chip_ : nullptr; }
@@ -91,6 +101,8 @@ class SimulatedAdapter final : public Port {
   std::uint8_t Status() const;
   void CheckUnplug();
   void TraceAccess(const char* direction, std::uint16_t address, std::uint8_t value);
+  bool Tracing() const { return trace_ != nullptr || traceFile_ >= 0; }
+  void TraceLine(const std::string& line);
 
   Clock& clock_;
   std::optional<EmulatedPic16F84> chip_;
@@ -100,6 +112,8 @@ class SimulatedAdapter final : public Port {
   std::uint8_t data_ = 0xFF;
   std::uint8_t control_ = 0xFF;
   std::ostream* trace_ = nullptr;
+  int traceFile_ = -1;
+  std::string endOfProcessLine_;
   std::string note_;  // what the chip made of the access being traced
 };
 
