@@ -444,6 +444,26 @@ TEST(VestraCliTest, PauseSignalsDuringAPassCancelThenStopWithTheLinesIdle) {
   }
 }
 
+// Signals nobody asked the program to take (a timer, a profiler, a stray
+// kill -USR1) end it as they always did, but find the lines idle first.
+TEST(VestraCliTest, OtherEndingSignalsDuringAPassLeaveTheLinesIdle) {
+  for (const int signal : {SIGUSR1, SIGALRM, SIGPOLL}) {
+    SCOPED_TRACE(strsignal(signal));
+    const Scratch scratch;
+    const Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(),
+                           "program", Fixture("program_inh8m.hex")});
+    ASSERT_TRUE(process.WaitForOutput("PROGRAMMING"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    process.Signal(signal);
+    const auto run = process.Wait();
+    EXPECT_EQ(run.status, 1000 + signal) << run.err;
+    const std::string trace = ReadAll(scratch / "trace");
+    EXPECT_THAT(trace, HasSubstr("mode=program"));
+    EXPECT_EQ(LastDataWrite(scratch / "trace"), "0x0F");
+    EXPECT_THAT(LastLine(trace), HasSubstr("the process ended during a job"));
+  }
+}
+
 TEST(VestraCliTest, AClosedStandardErrorEndsOnlyTheProgressDisplay) {
   const Scratch scratch;
   const Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(),
