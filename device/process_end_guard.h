@@ -36,6 +36,12 @@ class IdleOnEnd {
 // when the guard is made is left alone (nohup stays in force). SIGKILL and
 // _exit() cannot be caught; `vestra-cli off` is the way out after those.
 //
+// The lines are set from whichever thread the ending comes on. Linux gives a
+// signal sent to the process to its main thread, the one that writes the
+// port, unless that thread blocks it; a fault is taken on the thread that
+// made it, and a write of the main thread's own could then still follow the
+// idle one in the moment before the process is gone.
+//
 // One guard for the process, owned by main() and passed by reference to
 // whatever claims a port. A port registers for exactly as long as it is
 // claimed and must unregister before its descriptor goes.

@@ -67,6 +67,8 @@ void SimulatedAdapter::SetTraceFile(int descriptor) {
 void SimulatedAdapter::SetLinesIdleNow() noexcept {
   data_ = kLinesIdle;
   if (traceFile_ >= 0) {
+    // One write of a line made beforehand: safe in a signal handler, and
+    // there is nobody left to tell if it fails.
     static_cast<void>(::write(traceFile_, endOfProcessLine_.data(), endOfProcessLine_.size()));
   }
 }
