@@ -73,7 +73,11 @@ std::string StartupUsage() {
          "word, leave the chip out of programming mode, save the settings and end\n"
          "vestra with exit status 128+N (N the signal's number). SIGTSTP (Ctrl-Z),\n"
          "SIGTTIN and SIGTTOU cancel a running job the same way, then stop the process\n"
-         "with the lines idle; continued, the dialog is there for the next job.\n";
+         "with the lines idle; continued, the dialog is there for the next job. Any\n"
+         "other ending during a job (another signal whose default ends a process, a\n"
+         "crash, the display going away) switches the programming voltage and the\n"
+         "supply off at once, then ends vestra as it would have ended. Ignored signals\n"
+         "stay ignored.\n";
 }
 
 std::string StartupVersion() {

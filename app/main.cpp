@@ -6,12 +6,16 @@
 
 #include "app/command_line.h"
 #include "app/programmer_app.h"
+#include "device/process_end_guard.h"
 #include "job/stop_signals.h"
 
 int main(int argc, char** argv) {
   // Before anything else, and before Qt starts any thread: a stop signal must
-  // never end the process in the middle of a line sequence.
+  // never end the process in the middle of a line sequence, and no other way
+  // out (Qt's exit() when the display goes, qFatal, a crash) may leave a
+  // claimed port on.
   vestra::StopSignals stop;
+  vestra::ProcessEndGuard guard;
 
   // --help and --version answer without needing a display.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -28,6 +32,6 @@ int main(int argc, char** argv) {
   char* qtArguments[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
   int qtArgumentCount = 1;
   QApplication application(qtArgumentCount, qtArguments);
-  vestra::ProgrammerApp app(stop);
+  vestra::ProgrammerApp app(stop, guard);
   return app.Run(arguments);
 }

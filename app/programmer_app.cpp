@@ -35,12 +35,14 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   std::optional<PortSelection> port;
   try {
     // The simulated socket holds the chip the person last chose.
-    port.emplace(startup.port, clock,
-                 PicModelForChipName(storedOptions.chip->commandName).value_or(PicModel::Pic16F84A),
-                 [&owner](const std::string& message) {
-                   ShowMessageBox(owner, QMessageBox::NoIcon, QString::fromStdString(message),
-                                  QMessageBox::Ok);
-                 });
+    port.emplace(
+        startup.port, clock,
+        PicModelForChipName(storedOptions.chip->commandName).value_or(PicModel::Pic16F84A),
+        [&owner](const std::string& message) {
+          ShowMessageBox(owner, QMessageBox::NoIcon, QString::fromStdString(message),
+                         QMessageBox::Ok);
+        },
+        guard_);
   } catch (const FailureMessage& failure) {
     // A damaged chip file ends the program: going on with a blank chip would
     // overwrite the file after the first job.

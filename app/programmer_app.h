@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "device/process_end_guard.h"
 #include "job/stop_signals.h"
 
 namespace vestra {
@@ -13,8 +14,9 @@ namespace vestra {
 class ProgrammerApp {
  public:
   // `stop` must have been made before the QApplication, so that no thread of
-  // the process can take the stop signals.
-  explicit ProgrammerApp(StopSignals& stop) : stop_(stop) {}
+  // the process can take the stop signals. `guard` sets the port idle on the
+  // ways out that no job sees.
+  ProgrammerApp(StopSignals& stop, ProcessEndGuard& guard) : stop_(stop), guard_(guard) {}
 
   // The arguments after the program's name. Returns the process's exit status:
   // 1 when the simulated chip file the port names cannot be used.
@@ -22,6 +24,7 @@ class ProgrammerApp {
 
  private:
   StopSignals& stop_;
+  ProcessEndGuard& guard_;
 };
 
 }  // namespace vestra

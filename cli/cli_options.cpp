@@ -29,17 +29,18 @@ int IndexOf(const std::array<std::string_view, N>& names, const std::string& nam
 }  // namespace
 
 std::string CliUsage() {
-  return "Usage: vestra-cli [OPTIONS] program|verify|erase|read FILE\n"
+  return "Usage: vestra-cli [OPTIONS] program|verify|read FILE\n"
+         "       vestra-cli [OPTIONS] erase [FILE]\n"
          "       vestra-cli [OPTIONS] info\n"
          "       vestra-cli [OPTIONS] show [FILE]\n"
          "       vestra-cli [--port PORT] off\n"
          "\n"
          "Programs, verifies, erases or reads a PIC16F84 through the programming adapter\n"
-         "on a parallel port. FILE is an Intel-hex file, opened exactly as named; erase\n"
-         "reads it too. The whole file is used: program words, and the ID locations,\n"
-         "the configuration word and data EEPROM where the file sets them (INH8M byte\n"
-         "0x4000/0x400E/0x4200+2n, INH16M word 0x2000/0x2007/0x2100+n), with INHX32's\n"
-         "address records understood. A configuration word from the file is the one\n"
+         "on a parallel port. FILE is an Intel-hex file, opened exactly as named. The\n"
+         "whole file is used: program words, and the ID locations, the configuration\n"
+         "word and data EEPROM where the file sets them (INH8M byte 0x4000/0x400E/\n"
+         "0x4200+2n, INH16M word 0x2000/0x2007/0x2100+n), with INHX32's address\n"
+         "records understood. A configuration word from the file is the one\n"
          "programmed, unless --osc, --wdt, --pwrt or --cp are given (a note says so).\n"
          "\n"
          "  program   erase program memory once, write the words FILE uses with\n"
@@ -48,7 +49,9 @@ std::string CliUsage() {
          "            erased whole, its data EEPROM too)\n"
          "  verify    compare the chip with everything FILE sets; with --all, list every\n"
          "            difference on standard output\n"
-         "  erase     erase the chip, then check that every word is blank\n"
+         "  erase     erase the chip, then check that every word is blank; a FILE given\n"
+         "            is read first and must be sound, as the dialog's ERASE reads its\n"
+         "            file\n"
          "  read      write everything the chip holds to FILE (replaced only when the\n"
          "            read succeeded), in the layout of --format\n"
          "  info      show the chip's device ID, its configuration word decoded, whether\n"
@@ -64,7 +67,8 @@ std::string CliUsage() {
          "Options:\n"
          "  --chip 16f84|16f83|16c84\n"
          "                         the chip in the socket (default 16f84, which also\n"
-         "                         stands for the 16F84A; 16f84a is accepted too).\n"
+         "                         stands for the 16F84A; 16f84a is accepted too),\n"
+         "                         in any letter case (16F84A).\n"
          "                         16f83: 512 program words. 16c84: the older part, whose\n"
          "                         configuration word has the power-up timer bit set\n"
          "                         when on and code protection in bit 4 alone\n"
@@ -76,16 +80,19 @@ std::string CliUsage() {
          "  --code-only            read FILE as program words only, refusing records for\n"
          "                         IDs, configuration word or EEPROM (the dialog's default)\n"
          "  --all-words            program every word with its own erase, blank ones\n"
-         "                         included (the dialog's default); together with\n"
-         "                         the two options --code-only and --chip 16c84 it is\n"
-         "                         the dialog's job, access for access\n"
+         "                         included (the dialog's default). With --code-only\n"
+         "                         it is the dialog's job, port access for port\n"
+         "                         access, with the chip --chip names chosen in its\n"
+         "                         menu: --all-words --code-only --chip 16c84 is the\n"
+         "                         dialog's job with PIC16C84 chosen\n"
          "  --port PORT            ppdev device (default /dev/parport0); sim for a\n"
          "                         simulated adapter with a blank chip; sim:CHIPFILE for\n"
          "                         one whose chip is kept in the text file CHIPFILE\n"
          "                         between runs (a blank chip of --chip while it does\n"
          "                         not exist; the model it names otherwise)\n"
          "  --trace FILE           with a simulated port: write every port access to FILE;\n"
-         "                         a word that reads back wrong is marked there\n"
+         "                         a word that reads back wrong is marked there, and\n"
+         "                         a last line says when the process ended in a job\n"
          "  --all                  verify: go on after the first difference and list\n"
          "                         every one by memory (address, file, chip); the exit\n"
          "                         status stays 1\n"
@@ -99,7 +106,10 @@ std::string CliUsage() {
          "the chip out of programming mode. Ctrl-Z (and SIGTTIN, SIGTTOU) cancels the\n"
          "same way, then stops the process with the lines idle; when continued (fg),\n"
          "vestra-cli ends. A closed standard error (a pipe whose reader went away) only\n"
-         "ends the progress display, never the job.\n"
+         "ends the progress display, never the job. Any other signal whose default\n"
+         "ends a process (SIGUSR1, SIGALRM, SIGXCPU, a crash), an abort or an exit()\n"
+         "during a job switches the programming voltage and the supply off at once,\n"
+         "then ends vestra-cli as it would have ended. Ignored signals stay ignored.\n"
          "\n"
          "Progress and, when the job is done, a summary line (words written and\n"
          "verified, the configuration word, the time taken) go to standard error.\n"
@@ -215,14 +225,17 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
   }
   const std::string& operation = operands[0];
   const bool withoutFile = operation == "off" || operation == "info";
-  if (operation == "show") {
-    if (operands.size() > 2) {
-      return fail("show takes one file at most");
-    }
-  } else if (withoutFile && operands.size() != 1) {
+  // Erasing needs no file (one given is read first, as the dialog's ERASE
+  // does); showing lists the chip when it is given none.
+  const bool fileOptional = operation == "erase" || operation == "show";
+  if (withoutFile && operands.size() != 1) {
     return fail(operation + " takes no file");
-  } else if (!withoutFile && operands.size() != 2) {
+  }
+  if (!withoutFile && !fileOptional && operands.size() != 2) {
     return fail("expected an operation and a file");
+  }
+  if (fileOptional && operands.size() > 2) {
+    return fail(operation + " takes at most one file");
   }
   if (!options.traceFile.empty() && !IsSimulatedPort(options.port)) {
     return fail("--trace works with --port sim or sim:CHIPFILE only");
@@ -245,7 +258,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
     if (options.fields.mode < 0) {
       return fail("unknown operation '" + operation + "' (use " + kOperationNames + ")");
     }
-    options.fields.fileName = operands[1];
+    options.fields.fileName = operands.size() > 1 ? operands[1] : "";
   }
   return {options, ""};
 }

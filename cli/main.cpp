@@ -1,10 +1,10 @@
 // vestra-cli: the programming job from the command line.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "cli/terminal_operator.h"
 #include "device/clock.h"
 #include "device/port_lines.h"
+#include "device/process_end_guard.h"
 #include "job/config_word.h"
 #include "job/file_image.h"
 #include "job/image_differences.h"
@@ -103,8 +104,9 @@ void ListDifferences(const vestra::CliOptions& options, vestra::ProgrammingJob& 
 int main(int argc, char** argv) {
   using namespace vestra;
   // First of all: from here on no signal can end or stop the process in the
-  // middle of a line sequence.
+  // middle of a line sequence, and no other way out leaves a claimed port on.
   StopSignals stop;
+  ProcessEndGuard guard;
 
   const CliParse parse = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parse.options) {
@@ -135,21 +137,24 @@ int main(int argc, char** argv) {
         [&saveFailed](const std::string& message) {
           std::fprintf(stderr, "%s\n", message.c_str());
           saveFailed = true;
-        });
+        },
+        guard);
   } catch (const FailureMessage& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return kExitFailed;
   }
   PortSelection& port = *selection;
-  std::ofstream trace;
   if (!options.traceFile.empty()) {
-    trace.open(options.traceFile);
-    if (!trace) {
+    // Left open until the process ends: the simulated adapter writes to it
+    // up to the last moment, an ending by signal included.
+    const int trace =
+        ::open(options.traceFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (trace < 0) {
       std::fprintf(stderr, "vestra-cli: cannot write the trace file %s: %s\n",
                    options.traceFile.c_str(), std::strerror(errno));
       return kExitFailed;
     }
-    port.Simulator()->SetTrace(&trace);
+    port.Simulator()->SetTraceFile(trace);
   }
   if (options.operation == CliOperation::Off) {
     return SwitchLinesOff(port, clock, options.quiet);
@@ -179,7 +184,8 @@ int main(int argc, char** argv) {
       }
       break;
     default:
-      outcome = job.Run();
+      outcome = options.fields.mode == kErase && options.fields.fileName.empty() ? job.RunErase()
+                                                                                 : job.Run();
       if (outcome == JobOutcome::Failed && options.listAll &&
           IsDifferenceFailure(person.LastFailure())) {
         // The job's own notes first: the read that follows starts a new summary.
@@ -207,7 +213,6 @@ int main(int argc, char** argv) {
                                                               : 0;
   if (pause != 0) {
     std::fflush(stderr);
-    trace.flush();
     stop.PauseProcess(pause);
   }
 

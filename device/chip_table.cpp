@@ -1,5 +1,6 @@
 #include "device/chip_table.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -70,6 +71,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kAliases 
     {"16f84a", "16f84"},
 }};
 
+// Chip names are printed in capitals and typed in any case: 16F84A, 16f84a.
+bool SameName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 }  // namespace
 
 bool IsCodeProtected(std::uint32_t word, const ConfigLayout& layout) {
@@ -92,12 +102,12 @@ const ChipDescription& DefaultChip() {
 const ChipDescription* FindChip(const std::string& name) {
   std::string_view wanted = name;
   for (const auto& [alias, commandName] : kAliases) {
-    if (wanted == alias) {
+    if (SameName(wanted, alias)) {
       wanted = commandName;
     }
   }
   for (const ChipDescription& chip : kChips) {
-    if (wanted == chip.commandName || wanted == chip.name) {
+    if (SameName(wanted, chip.commandName) || SameName(wanted, chip.name)) {
       return &chip;
     }
   }

@@ -24,7 +24,9 @@ inline constexpr const char* kIdLocationVerifyFailed = "ID location verify faile
 inline constexpr const char* kConfigWordVerifyFailed = "Configuration word verify failed";
 inline constexpr const char* kEepromVerifyFailed = "Data EEPROM verify failed";
 inline constexpr const char* kEepromStatus = "\t\t DATA EEPROM";
-inline constexpr const char* kReadStatus = "\t\t    READ";
+// A read names each memory it reads on a bar of its own.
+inline constexpr const char* kReadProgramStatus = "\t    READ PROGRAM MEMORY";
+inline constexpr const char* kReadEepromStatus = "\t      READ DATA EEPROM";
 
 // The time one begin-programming cycle is given before the next command.
 inline constexpr std::int32_t kProgrammingWaitMs = 12;

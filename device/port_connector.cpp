@@ -17,10 +17,31 @@ class BorrowedPort final : public Port {
   Port& port_;
 };
 
+// A claim, and the registration that lasts exactly as long: it goes first.
+class RegisteredPort final : public Port {
+ public:
+  RegisteredPort(std::unique_ptr<Port> claimed, ProcessEndGuard::Registration registration)
+      : claimed_(std::move(claimed)), registration_(std::move(registration)) {}
+  void PortOut(std::uint16_t address, std::uint8_t value) override {
+    claimed_->PortOut(address, value);
+  }
+  std::uint8_t PortIn(std::uint16_t address) override { return claimed_->PortIn(address); }
+  void Annotate(std::string_view note) override { claimed_->Annotate(note); }
+
+ private:
+  std::unique_ptr<Port> claimed_;
+  ProcessEndGuard::Registration registration_;
+};
+
 }  // namespace
 
 std::unique_ptr<Port> BorrowedPortConnector::Connect() {
   return std::make_unique<BorrowedPort>(port_);
+}
+
+std::unique_ptr<Port> GuardedPortConnector::Connect() {
+  auto claimed = inner_->Connect();
+  return std::make_unique<RegisteredPort>(std::move(claimed), guard_.Register(idle_));
 }
 
 }  // namespace vestra

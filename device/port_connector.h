@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "device/port.h"
+#include "device/process_end_guard.h"
 
 namespace vestra {
 
@@ -25,6 +26,22 @@ class BorrowedPortConnector final : public PortConnector {
 
  private:
   Port& port_;
+};
+
+// Claims through `inner` and keeps `idle` registered with the guard for as
+// long as each claim lasts: for a port whose object outlives its claims (the
+// simulated adapter).
+class GuardedPortConnector final : public PortConnector {
+ public:
+  GuardedPortConnector(std::unique_ptr<PortConnector> inner, IdleOnEnd& idle,
+                       ProcessEndGuard& guard)
+      : inner_(std::move(inner)), idle_(idle), guard_(guard) {}
+  std::unique_ptr<Port> Connect() override;
+
+ private:
+  std::unique_ptr<PortConnector> inner_;
+  IdleOnEnd& idle_;
+  ProcessEndGuard& guard_;
 };
 
 }  // namespace vestra

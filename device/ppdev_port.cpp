@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/failure_message.h"
+#include "device/port_lines.h"
 
 namespace vestra {
 
@@ -41,7 +42,7 @@ std::string PpdevOpenFailureMessage(const std::string& device, int error) {
   }
 }
 
-PpdevPort::PpdevPort(std::string device) : device_(std::move(device)) {
+PpdevPort::PpdevPort(std::string device, ProcessEndGuard& guard) : device_(std::move(device)) {
   fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) {
     throw FailureMessage(PpdevOpenFailureMessage(device_, errno));
@@ -78,9 +79,20 @@ PpdevPort::PpdevPort(std::string device) : device_(std::move(device)) {
     fd_ = -1;
     FailAccess("set the data direction of", error);
   }
+  try {
+    registration_.emplace(guard.Register(*this));
+  } catch (...) {
+    ::ioctl(fd_, PPRELEASE);
+    ::close(fd_);
+    fd_ = -1;
+    throw;
+  }
 }
 
 PpdevPort::~PpdevPort() {
+  // Before the descriptor goes: a late ending must not write to whatever
+  // file gets its number next.
+  registration_.reset();
   if (fd_ >= 0) {
     // Nothing useful can be done if these fail: the descriptor goes either way
     // and closing it releases the claim too.
@@ -107,6 +119,13 @@ void PpdevPort::PortOut(std::uint16_t address, std::uint8_t value) {
   if (::ioctl(fd_, request, &byte) != 0) {
     FailAccess("write to", errno);
   }
+}
+
+void PpdevPort::SetLinesIdleNow() noexcept {
+  // On the stack, not shared: the handler may have interrupted PortOut.
+  unsigned char idle = kLinesIdle;
+  // Nothing is left to tell if it fails; the process is ending either way.
+  static_cast<void>(::ioctl(fd_, PPWDATA, &idle));
 }
 
 std::uint8_t PpdevPort::PortIn(std::uint16_t address) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "device/port.h"
 #include "device/port_connector.h"
+#include "device/process_end_guard.h"
 
 namespace vestra {
 
@@ -12,23 +14,28 @@ inline constexpr const char* kDefaultPortDevice = "/dev/parport0";
 // The first parallel port through the Linux ppdev driver. Constructing it
 // opens the device and claims the port exclusively; destroying it releases
 // the port. The data register keeps its value across a release, so the lines
-// stay where the job left them.
-class PpdevPort final : public Port {
+// stay where the job left them; and after the process has gone, too, which is
+// why the port is registered with the guard while it is claimed.
+class PpdevPort final : public Port, public IdleOnEnd {
  public:
   // Throws FailureMessage naming the device, the system's reason and the way out.
-  explicit PpdevPort(std::string device);
+  PpdevPort(std::string device, ProcessEndGuard& guard);
   ~PpdevPort() override;
   PpdevPort(const PpdevPort&) = delete;
   PpdevPort& operator=(const PpdevPort&) = delete;
 
   void PortOut(std::uint16_t address, std::uint8_t value) override;
   std::uint8_t PortIn(std::uint16_t address) override;
+  // One ioctl on the open descriptor: the data register to the adapter's
+  // idle value.
+  void SetLinesIdleNow() noexcept override;
 
  private:
   [[noreturn]] void FailAccess(const char* what, int error) const;
 
   std::string device_;
   int fd_ = -1;
+  std::optional<ProcessEndGuard::Registration> registration_;
 };
 
 // The message for a device that could not be opened, by the system's error.
@@ -36,11 +43,13 @@ std::string PpdevOpenFailureMessage(const std::string& device, int error);
 
 class PpdevPortConnector final : public PortConnector {
  public:
-  explicit PpdevPortConnector(std::string device) : device_(std::move(device)) {}
-  std::unique_ptr<Port> Connect() override { return std::make_unique<PpdevPort>(device_); }
+  PpdevPortConnector(std::string device, ProcessEndGuard& guard)
+      : device_(std::move(device)), guard_(guard) {}
+  std::unique_ptr<Port> Connect() override { return std::make_unique<PpdevPort>(device_, guard_); }
 
  private:
   std::string device_;
+  ProcessEndGuard& guard_;
 };
 
 }  // namespace vestra

@@ -137,7 +137,7 @@ void DeviceOperations::VerifyBeyondProgramMemory(const ChipImage& expected) {
 ChipImage DeviceOperations::ReadChip() {
   ChipImage chip;
   // Read words always pass: the pass only fills the image.
-  RunWordLoop(kReadStatus, kVerifyFailed, Hints::Withheld, [&](std::size_t address) {
+  RunWordLoop(kReadProgramStatus, kVerifyFailed, Hints::Withheld, [&](std::size_t address) {
     const std::uint32_t read = ReadWord();
     chip.program[address] = read;
     return WordRead{read, read};
@@ -161,7 +161,7 @@ ChipImage DeviceOperations::ReadChip() {
   });
   lines_.LeaveProgrammingMode();
   RunEepromLoop(
-      kReadStatus, [](std::size_t) { return true; },
+      kReadEepromStatus, [](std::size_t) { return true; },
       [&](std::uint32_t address) {
         serial_.SendCommand(Command::ReadDataMemory);
         chip.eeprom[address] = static_cast<std::uint8_t>(serial_.ReadDataWord() & kByteMask);

@@ -51,6 +51,10 @@ JobOutcome ProgrammingJob::RunRead(const std::string& outputPath) {
   return Guarded([&] { ReadSteps(outputPath); });
 }
 
+JobOutcome ProgrammingJob::RunErase() {
+  return Guarded([this] { EraseSteps(); });
+}
+
 JobOutcome ProgrammingJob::Guarded(const std::function<void()>& steps) {
   try {
     steps();
@@ -201,6 +205,27 @@ void ProgrammingJob::ReadSteps(const std::string& outputPath) {
     output->Commit();
     summary_.readInto = outputPath;
   }
+  summary_.elapsedMs = clock_.timeGetTime() - start;
+}
+
+void ProgrammingJob::EraseSteps() {
+  cancelFlag_ = 0;
+  summary_ = {};
+  const std::uint32_t start = clock_.timeGetTime();
+  ApplyDialogSettings();
+  const ChipDescription& chip = *controls_.Options().chip;
+
+  const auto port = ports_.Connect();
+  PortLines lines(*port, clock_, state_.lineShadow);
+  lines.PrepareProgrammer(state_.programImage);
+  summary_.configLayout = chip.config;
+  DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,
+                              cancelFlag_);
+  operations.EraseDevice();
+  if (cancelFlag_ != 1) {
+    summary_.wordsBlank = chip.programWords;
+  }
+  lines.LeaveProgrammingMode();
   summary_.elapsedMs = clock_.timeGetTime() - start;
 }
 

@@ -39,6 +39,10 @@ class ProgrammingJob {
   // read leaves an existing file as it was. An empty path reads the chip
   // only (for a look at it). Failures are shown as Run shows them.
   JobOutcome RunRead(const std::string& outputPath);
+  // Erases the chip and checks that every program word is blank, with no
+  // file at all (the dialog's ERASE reads its file first, as Run does).
+  // Failures are shown as Run shows them.
+  JobOutcome RunErase();
   // What the last RunRead read, complete when it completed.
   const ChipImage& LastRead() const { return lastRead_; }
 
@@ -54,6 +58,7 @@ class ProgrammingJob {
   JobOutcome Guarded(const std::function<void()>& steps);
   void RunSteps();
   void ReadSteps(const std::string& outputPath);
+  void EraseSteps();
 
   JobControls& controls_;
   OperatorInterface& person_;

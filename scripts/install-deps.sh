@@ -12,9 +12,10 @@ packages=(
   bash-completion                # the completion test
   dpkg-dev file                  # the Debian package: dependencies from dpkg-shlibdeps
   lintian appstream desktop-file-utils  # and its checks
+  xvfb                           # the test whose X server goes away under the program
 )
 if [ "${1:-}" = "--run" ]; then
-  packages+=(xvfb xauth)         # only for screenshots under a virtual display
+  packages+=(xauth)              # only for screenshots under a virtual display
 fi
 
 missing=()

@@ -26,9 +26,12 @@ constexpr PicFamily kF8x = PicFamily::Pic16F84;
 constexpr PicFamily kF62xA = PicFamily::Pic16F62xA;
 constexpr PicFamily kF8788 = PicFamily::Pic16F87_88;
 
-constexpr PicModelFacts kF84{"PIC16F84", kF8x, 1024, 64, kFlashProtectionBits, std::nullopt, 1, false};
-constexpr PicModelFacts kF84a{"PIC16F84A", kF8x, 1024, 64, kFlashProtectionBits, kF84aDeviceId, 1, true};
-constexpr PicModelFacts kF83{"PIC16F83", kF8x, 512, 64, kFlashProtectionBits, std::nullopt, 1, false};
+constexpr PicModelFacts kF84{"PIC16F84",           kF8x,         1024, 64,
+                             kFlashProtectionBits, std::nullopt, 1,    false};
+constexpr PicModelFacts kF84a{"PIC16F84A",          kF8x,          1024, 64,
+                              kFlashProtectionBits, kF84aDeviceId, 1,    true};
+constexpr PicModelFacts kF83{"PIC16F83",           kF8x,         512, 64,
+                             kFlashProtectionBits, std::nullopt, 1,   false};
 constexpr PicModelFacts kC84{"PIC16C84", kF8x, 1024, 64, kC84ProtectionBit, std::nullopt, 1, false};
 constexpr PicModelFacts kF627a{"PIC16F627A", kF62xA, 1024, 128, kCpBit13, kF627aDeviceId, 1, true};
 constexpr PicModelFacts kF628a{"PIC16F628A", kF62xA, 2048, 128, kCpBit13, kF628aDeviceId, 1, true};

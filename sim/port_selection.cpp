@@ -12,14 +12,20 @@ namespace vestra {
 namespace {
 
 // Hands each job the adapter with the chip that is in the socket when the job
-// starts.
+// starts, registered so that the process's end takes that adapter's lines idle.
 class SocketConnector final : public PortConnector {
  public:
-  explicit SocketConnector(SimulatedAdapter* const& current) : current_(current) {}
-  std::unique_ptr<Port> Connect() override { return BorrowedPortConnector(*current_).Connect(); }
+  SocketConnector(SimulatedAdapter* const& current, ProcessEndGuard& guard)
+      : current_(current), guard_(guard) {}
+  std::unique_ptr<Port> Connect() override {
+    return GuardedPortConnector(std::make_unique<BorrowedPortConnector>(*current_), *current_,
+                                guard_)
+        .Connect();
+  }
 
  private:
   SimulatedAdapter* const& current_;
+  ProcessEndGuard& guard_;
 };
 
 }  // namespace
@@ -29,12 +35,12 @@ bool IsSimulatedPort(const std::string& name) {
 }
 
 PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel model,
-                             FailureReport reportSaveFailure)
+                             FailureReport reportSaveFailure, ProcessEndGuard& guard)
     : clock_(clock) {
   if (name == kSimulatedPortName) {
     followsChosenChip_ = true;
     FitChip(model);
-    connector_ = std::make_unique<SocketConnector>(simulator_);
+    connector_ = std::make_unique<SocketConnector>(simulator_, guard);
   } else if (name.starts_with(kSimulatedChipFilePrefix)) {
     const std::string path = name.substr(std::string_view(kSimulatedChipFilePrefix).size());
     if (path.empty()) {
@@ -52,10 +58,12 @@ PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel mod
     auto& chip = chips_[saved.model];
     chip = std::make_unique<SimulatedAdapter>(clock, options);
     simulator_ = chip.get();
-    connector_ = std::make_unique<ChipFileConnector>(*simulator_, saved.model, path,
-                                                     std::move(reportSaveFailure));
+    connector_ = std::make_unique<GuardedPortConnector>(
+        std::make_unique<ChipFileConnector>(*simulator_, saved.model, path,
+                                            std::move(reportSaveFailure)),
+        *simulator_, guard);
   } else {
-    connector_ = std::make_unique<PpdevPortConnector>(name);
+    connector_ = std::make_unique<PpdevPortConnector>(name, guard);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "device/clock.h"
 #include "device/port_connector.h"
+#include "device/process_end_guard.h"
 #include "sim/chip_file_connector.h"
 #include "sim/simulated_adapter.h"
 
@@ -26,11 +27,13 @@ bool IsSimulatedPort(const std::string& name);
 //   is read here (a chip of `model` when it does not exist yet; the model the
 //   file names otherwise) and written after every job; a save that fails goes
 //   to `reportSaveFailure`.
+// Every port a job claims from it is registered with `guard` for as long as
+// the claim lasts.
 // Throws FailureMessage when the chip file cannot be read or is damaged.
 class PortSelection {
  public:
   PortSelection(const std::string& name, Clock& clock, PicModel model,
-                FailureReport reportSaveFailure);
+                FailureReport reportSaveFailure, ProcessEndGuard& guard);
   // The connector keeps a reference to the socket.
   PortSelection(const PortSelection&) = delete;
   PortSelection& operator=(const PortSelection&) = delete;

@@ -1,10 +1,14 @@
 #include "sim/simulated_adapter.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <utility>
 
+#include "device/port_lines.h"
 #include "sim/emulated_pic_factory.h"
 
 namespace vestra {
@@ -45,7 +49,49 @@ SimulatedAdapter::SimulatedAdapter(Clock& clock, SimulatedAdapterOptions options
 void SimulatedAdapter::SetTrace(std::ostream* trace) {
   trace_ = trace;
   if (chip_) {
-    chip_->SetNarration(trace != nullptr);
+    chip_->SetNarration(Tracing());
+  }
+}
+
+void SimulatedAdapter::SetTraceFile(int descriptor) {
+  traceFile_ = descriptor;
+  if (chip_) {
+    chip_->SetNarration(Tracing());
+  }
+  char line[96];
+  std::snprintf(line, sizeof line,
+                "OUT 0x%03X=0x%02X  VDD off VPP off  the process ended during a job: lines idle\n",
+                static_cast<unsigned>(kDataRegister), static_cast<unsigned>(kLinesIdle));
+  endOfProcessLine_ = line;
+}
+
+void SimulatedAdapter::SetLinesIdleNow() noexcept {
+  data_ = kLinesIdle;
+  if (traceFile_ >= 0) {
+    // One write of a line made beforehand: safe in a signal handler, and
+    // there is nobody left to tell if it fails.
+    static_cast<void>(::write(traceFile_, endOfProcessLine_.data(), endOfProcessLine_.size()));
+  }
+}
+
+void SimulatedAdapter::TraceLine(const std::string& line) {
+  if (trace_ != nullptr) {
+    *trace_ << line << '\n';
+  }
+  if (traceFile_ >= 0) {
+    const std::string whole = line + '\n';
+    std::size_t written = 0;
+    // A line that cannot be written (a full disk) is lost; the job goes on.
+    while (written < whole.size()) {
+      const ssize_t now = ::write(traceFile_, whole.data() + written, whole.size() - written);
+      if (now < 0 && errno == EINTR) {
+        continue;
+      }
+      if (now <= 0) {
+        break;
+      }
+      written += static_cast<std::size_t>(now);
+    }
   }
 }
 
@@ -77,7 +123,7 @@ void SimulatedAdapter::PortOut(std::uint16_t address, std::uint8_t value) {
     data_ = value;
     if (connected_ && chip_) {
       chip_->SetPins(Lines());
-      if (trace_) {
+      if (Tracing()) {
         note_ = chip_->TakeNarration();
       }
       CheckUnplug();
@@ -100,8 +146,8 @@ std::uint8_t SimulatedAdapter::PortIn(std::uint16_t address) {
 }
 
 void SimulatedAdapter::Annotate(std::string_view note) {
-  if (trace_ != nullptr) {
-    *trace_ << "*** " << note << '\n';
+  if (Tracing()) {
+    TraceLine("*** " + std::string(note));
   }
 }
 
@@ -112,7 +158,7 @@ void SimulatedAdapter::CheckUnplug() {
   // The chip is left without supply; a cycle still running is cut short.
   chip_->SetPins(PicPins{});
   connected_ = false;
-  if (trace_) {
+  if (Tracing()) {
     note_ += (note_.empty() ? "" : "; ") +
              ("ADAPTER UNPLUGGED after " + std::to_string(chip_->WordsServed()) + " words, " +
               chip_->TakeNarration());
@@ -121,7 +167,7 @@ void SimulatedAdapter::CheckUnplug() {
 
 void SimulatedAdapter::TraceAccess(const char* direction, std::uint16_t address,
                                    std::uint8_t value) {
-  if (trace_ == nullptr) {
+  if (!Tracing()) {
     return;
   }
   char head[48];
@@ -161,7 +207,7 @@ void SimulatedAdapter::TraceAccess(const char* direction, std::uint16_t address,
     line += "  ";
     line += std::exchange(note_, std::string());
   }
-  *trace_ << line << '\n';
+  TraceLine(line);
 }
 
 }  // namespace vestra

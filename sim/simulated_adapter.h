@@ -9,6 +9,7 @@
 
 #include "device/clock.h"
 #include "device/port.h"
+#include "device/process_end_guard.h"
 #include "hexfile/program_image.h"
 #include "sim/emulated_pic.h"
 
@@ -64,7 +65,7 @@ struct SimulatedAdapterOptions {
 //
 // The clock is the one the chip's cycle time is measured on. It is read, never
 // waited on; in tests give it a view of the fake clock that does not advance it.
-class SimulatedAdapter final : public Port {
+class SimulatedAdapter final : public Port, public IdleOnEnd {
  public:
   explicit SimulatedAdapter(Clock& clock, SimulatedAdapterOptions options = {});
 
@@ -77,6 +78,15 @@ class SimulatedAdapter final : public Port {
   // One line per port access, with the clock time and the chip's view of it.
   // nullptr turns the trace off.
   void SetTrace(std::ostream* trace);
+  // The same lines written straight to the open file `descriptor`, a line
+  // per write and never buffered, so that a process that dies leaves every
+  // access it made in the file. -1 turns it off.
+  void SetTraceFile(int descriptor);
+
+  // As a parallel port is left when the process ends in the middle of a job:
+  // the data register idle, and with a trace file a line, prepared
+  // beforehand, that says so.
+  void SetLinesIdleNow() noexcept override;
 
   // The chip in the socket, nullptr when there is none.
   EmulatedPic* Chip() { return chip_.get(); }
@@ -92,6 +102,8 @@ class SimulatedAdapter final : public Port {
   std::uint8_t Status() const;
   void CheckUnplug();
   void TraceAccess(const char* direction, std::uint16_t address, std::uint8_t value);
+  bool Tracing() const { return trace_ != nullptr || traceFile_ >= 0; }
+  void TraceLine(const std::string& line);
 
   Clock& clock_;
   std::unique_ptr<EmulatedPic> chip_;
@@ -101,6 +113,8 @@ class SimulatedAdapter final : public Port {
   std::uint8_t data_ = 0xFF;
   std::uint8_t control_ = 0xFF;
   std::ostream* trace_ = nullptr;
+  int traceFile_ = -1;
+  std::string endOfProcessLine_;
   std::string note_;  // what the chip made of the access being traced
 };
 

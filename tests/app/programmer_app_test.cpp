@@ -84,7 +84,8 @@ class ProgrammerAppTest : public ::testing::Test {
   Shown Start(std::vector<std::string> arguments, const std::function<void(QWidget&)>& drive,
               int exitStatus = 0) {
     StopSignals stop;
-    ProgrammerApp app(stop);
+    ProcessEndGuard guard;
+    ProgrammerApp app(stop, guard);
     Shown shown;
     ModalAnswer answer([&](QWidget& dialog) {
       shown.file = static_cast<QLineEdit*>(Control(dialog, D::kFileNameId))->text().toStdString();
@@ -283,7 +284,8 @@ TEST_F(ProgrammerAppTest, DamagedChipFileIsShownAndEndsTheProgramLeavingTheFileA
   file.close();
 
   StopSignals stop;
-  ProgrammerApp app(stop);
+  ProcessEndGuard guard;
+  ProgrammerApp app(stop, guard);
   ModalAnswer ok(QMessageBox::Ok);
   EXPECT_EQ(app.Run({"--port=sim:" + path}), 1);
   EXPECT_TRUE(ok.Answered()) << "the box comes before any dialog";

@@ -51,6 +51,7 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
   const Case cases[] = {
       {{"program", "a.hex"}, CliOperation::Job, 0, "a.hex"},
       {{"erase", "a.hex"}, CliOperation::Job, 2, "a.hex"},
+      {{"erase"}, CliOperation::Job, 2, ""},
       {{"read", "out.hex"}, CliOperation::Read, -1, "out.hex"},
       {{"info"}, CliOperation::Info, -1, ""},
       {{"off"}, CliOperation::Off, -1, ""},
@@ -63,8 +64,11 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
     EXPECT_EQ(options.fields.mode, c.mode) << c.arguments[0];
     EXPECT_EQ(options.fields.fileName, c.file) << c.arguments[0];
   }
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"info", "a.hex"}, {"read"}, {"off", "x"}, {"show", "a", "b"}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"info", "a.hex"},
+                                              {"read"},
+                                              {"off", "x"},
+                                              {"show", "a", "b"},
+                                              {"erase", "a", "b"}}) {
     EXPECT_FALSE(ParseCliOptions(bad).options) << bad[0];
   }
   EXPECT_EQ(ParseCliOptions({"show", "--chip"}).error,
@@ -82,8 +86,13 @@ TEST(CliOptionsTest, SwitchesToTheDialogsJobGiveItAccessForAccess) {
 }
 
 TEST(CliOptionsTest, ChipByItsNames) {
-  for (const auto& [given, chip] :
-       {std::pair{"16f84", "16f84"}, {"16f84a", "16f84"}, {"16f83", "16f83"}, {"16c84", "16c84"}}) {
+  for (const auto& [given, chip] : {std::pair{"16f84", "16f84"},
+                                    {"16f84a", "16f84"},
+                                    {"16F84A", "16f84"},
+                                    {"16f83", "16f83"},
+                                    {"16c84", "16c84"},
+                                    {"16C84", "16c84"},
+                                    {"pic16f83", "16f83"}}) {
     EXPECT_STREQ(Parsed({"--chip", given, "program", "a.hex"}).job.chip->commandName, chip);
     EXPECT_STREQ(Parsed({std::string("--chip=") + given, "program", "a.hex"}).job.chip->commandName,
                  chip);

@@ -430,6 +430,25 @@ TEST(VestraCliTest, ShowListsAFileOrTheChipAsTheMemoryWindowShowsIt) {
   EXPECT_THAT(missing.err, StartsWith("The file was not opened"));
 }
 
+TEST(VestraCliTest, ReadNamesEachMemoryAndEraseNeedsNoFile) {
+  const TestFolder folder;
+  const std::string port = "--port=sim:" + (folder / "chip.txt");
+  const std::string whole = Fixture("whole_chip_inhx32.hex");
+  ASSERT_EQ(RunCli({port, "--quiet", "program", whole}).status, 0);
+
+  const auto read = RunCli({port, "read", folder / "copy.hex"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_THAT(read.err, HasSubstr("READ PROGRAM MEMORY 100%\n"));
+  EXPECT_THAT(read.err, HasSubstr("READ DATA EEPROM 100%\n"));
+  EXPECT_THAT(read.err, ::testing::Not(::testing::ContainsRegex("(^|\n)READ [0-9]")));
+
+  const auto erase = RunCli({port, "--chip", "16F84A", "erase"});
+  EXPECT_EQ(erase.status, 0) << erase.err;
+  EXPECT_THAT(LastLine(erase.err), MatchesRegex("Erased, 1024 words blank in [0-9]+\\.[0-9] s"));
+  EXPECT_THAT(RunCli({port, "--quiet", "verify", whole}).err, StartsWith("Verify failed\n"));
+  EXPECT_THAT(ReadAll(folder / "chip.txt"), ::testing::Not(HasSubstr("\nprogram ")));
+}
+
 TEST(VestraCliTest, ChipFileThatCannotBeUsedFailsTheRunAndSaysWhy) {
   const TestFolder folder;
   const std::string damaged = "model PIC16F84A\nconfig 3FF9 3FFF\n";
@@ -494,6 +513,26 @@ TEST(VestraCliTest, PauseSignalsDuringAPassCancelThenStopWithTheLinesIdle) {
     EXPECT_THAT(run.err, HasSubstr("Cancelled."));
     EXPECT_THAT(run.err, ::testing::Not(HasSubstr("VERIFY")));
     EXPECT_EQ(LastDataWrite(scratch / "trace"), "0x0F");
+  }
+}
+
+// Signals nobody asked the program to take (a timer, a profiler, a stray
+// kill -USR1) end it as they always did, but find the lines idle first.
+TEST(VestraCliTest, OtherEndingSignalsDuringAPassLeaveTheLinesIdle) {
+  for (const int signal : {SIGUSR1, SIGALRM, SIGPOLL}) {
+    SCOPED_TRACE(strsignal(signal));
+    const Scratch scratch;
+    const Process process({"--port=sim", "--all-words", "--trace=" + (scratch / "trace").string(),
+                           "program", Fixture("program_inh8m.hex")});
+    ASSERT_TRUE(process.WaitForOutput("PROGRAMMING"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    process.Signal(signal);
+    const auto run = process.Wait();
+    EXPECT_EQ(run.status, 1000 + signal) << run.err;
+    const std::string trace = ReadAll(scratch / "trace");
+    EXPECT_THAT(trace, HasSubstr("mode=program"));
+    EXPECT_EQ(LastDataWrite(scratch / "trace"), "0x0F");
+    EXPECT_THAT(LastLine(trace), HasSubstr("the process ended during a job"));
   }
 }
 

@@ -18,7 +18,8 @@ using ::testing::HasSubstr;
 
 std::string FailureOpening(const std::string& device) {
   try {
-    PpdevPort port(device);
+    ProcessEndGuard guard;
+    PpdevPort port(device, guard);
   } catch (const FailureMessage& failure) {
     return failure.what();
   }

@@ -236,7 +236,8 @@ TEST(InputFileTest, FailureNamesTheFileAndTheSystemsReasonOrNotARegularFile) {
 TEST(ProgrammingJobTest, PortThatCannotBeOpenedIsReportedInPlaceOfTheAdapterCheck) {
   const TempFile blank(kBlankProgram);
   Bench b;
-  PpdevPortConnector missing("/nonexistent/parport7");
+  ProcessEndGuard guard;
+  PpdevPortConnector missing("/nonexistent/parport7", guard);
   ProgrammingJob job(b.controls, b.person, missing, b.clock, b.state, b.cancelFlag);
   b.controls.controls.fileName = blank.Path();
   EXPECT_EQ(job.Run(), JobOutcome::Failed);

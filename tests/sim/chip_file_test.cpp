@@ -113,8 +113,10 @@ TEST_F(ChipFileTest, SelectedPortHoldsTheFilesChipAndSavesItWhenAJobLetsGo) {
   Write("# by hand\nmodel PIC16C84\nconfig 0011\n\neeprom 00: 99 FF FF FF FF FF FF FF\n");
   testing::FakeClock clock;
   std::vector<std::string> reported;
-  PortSelection selection("sim:" + Path(), clock, PicModel::Pic16F84A,
-                          [&](const std::string& message) { reported.push_back(message); });
+  ProcessEndGuard guard;
+  PortSelection selection(
+      "sim:" + Path(), clock, PicModel::Pic16F84A,
+      [&](const std::string& message) { reported.push_back(message); }, guard);
   EmulatedPic& chip = *selection.Simulator()->Chip();
   EXPECT_STREQ(chip.Facts().name, "PIC16C84") << "the file names the chip in the socket";
   EXPECT_EQ(chip.ConfigWord(), 0x0011u);
@@ -146,7 +148,9 @@ TEST_F(ChipFileTest, SelectedPortPutsALaterPartWithItsWholeMemoriesInTheSocket) 
   saved.memories.dataMemory[0xFF] = 0x45;
   Write(ChipFileText(saved));
   testing::FakeClock clock;
-  PortSelection selection("sim:" + Path(), clock, PicModel::Pic16F84A, [](const std::string&) {});
+  ProcessEndGuard guard;
+  PortSelection selection(
+      "sim:" + Path(), clock, PicModel::Pic16F84A, [](const std::string&) {}, guard);
   EmulatedPic& chip = *selection.Simulator()->Chip();
   EXPECT_STREQ(chip.Facts().name, "PIC16F88");
   EXPECT_EQ(chip.Memories(), saved.memories);
@@ -158,13 +162,14 @@ TEST_F(ChipFileTest, SelectedPortRefusesADamagedFileOrNone) {
   Write("model PIC16F84A\nconfig 3FFF\nprogram 0000: 0000\n");
   testing::FakeClock clock;
   const auto ignore = [](const std::string&) {};
+  ProcessEndGuard guard;
   for (const auto& [name, message] :
        {std::pair{"sim:" + Path(),
                   "The simulated chip file " + Path() +
                       " is damaged at line 3: expected 8 words after 'program 0000:', found 1."},
         {"sim:", "The simulated chip needs a file name after sim: (--port=sim:chip.txt)."}}) {
     try {
-      PortSelection selection(name, clock, PicModel::Pic16F84A, ignore);
+      PortSelection selection(name, clock, PicModel::Pic16F84A, ignore, guard);
       ADD_FAILURE() << name;
     } catch (const FailureMessage& failure) {
       EXPECT_EQ(failure.Text(), message);
