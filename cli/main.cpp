@@ -35,10 +35,9 @@ constexpr int kExitBySignal = 128;
 int SwitchLinesOff(vestra::PortSelection& port, vestra::Clock& clock, bool quiet) {
   using namespace vestra;
   try {
-    const auto claimed = port.Connector().Connect();
     LineShadow shadow;
-    PortLines lines(*claimed, clock, shadow);
-    lines.LeaveProgrammingMode();
+    const auto lines = port.Connector().ConnectLink(clock, shadow);
+    lines->LeaveProgrammingMode();
   } catch (const FailureMessage& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return kExitFailed;

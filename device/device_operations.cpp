@@ -169,6 +169,7 @@ EraseUsed DeviceOperations::ProgramUsedWords() {
 }
 
 void DeviceOperations::VerifyDevice() {
+  lines_.ExpectSequentialReads(chip_.programWords);
   RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Given, [this](std::size_t address) {
     return WordRead{image_[address], ReadWord()};
   });
@@ -183,6 +184,7 @@ void DeviceOperations::EraseDevice() {
     // over at address 0. Until it has entered, the chip is still in
     // programming mode from the erase, so its window is opened inside this
     // guard too.
+    lines_.ExpectSequentialReads(chip_.programWords);
     RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Withheld, [this](std::size_t /*address*/) {
       return WordRead{kBlankWord, ReadWord()};
     });
