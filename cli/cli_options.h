@@ -11,8 +11,8 @@ namespace vestra {
 
 // What vestra-cli does: one of the dialog's three jobs (its `mode` in the
 // fields), reading the chip into a file, a look at the chip, or switching the
-// adapter's lines off.
-enum class CliOperation { Job, Read, Info, Off };
+// adapter's lines off; or a list of the adapters and the FTDI devices.
+enum class CliOperation { Job, Read, Info, Off, Adapters };
 
 // What the command line asked for.
 struct CliOptions {
@@ -20,6 +20,7 @@ struct CliOptions {
   JobOptions job;       // the chip and the extensions
   CliOperation operation = CliOperation::Job;
   std::string port;
+  std::string adapter;  // empty: the default for the port
   std::string traceFile;
   bool quiet = false;
   bool help = false;

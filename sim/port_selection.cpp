@@ -3,6 +3,9 @@
 #include <string_view>
 #include <utility>
 
+#include "adapter/ftdi_port_connector.h"
+#include "adapter/libftdi_device.h"
+#include "adapter/mapped_port.h"
 #include "base/failure_message.h"
 #include "device/ppdev_port.h"
 #include "sim/chip_file.h"
@@ -14,7 +17,7 @@ bool IsSimulatedPort(const std::string& name) {
 }
 
 PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel model,
-                             FailureReport reportSaveFailure) {
+                             FailureReport reportSaveFailure, const PinMap& pins) {
   if (name == kSimulatedPortName) {
     SimulatedAdapterOptions options;
     options.chip.model = model;
@@ -36,6 +39,13 @@ PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel mod
     simulator_ = std::make_unique<SimulatedAdapter>(clock, options);
     connector_ = std::make_unique<ChipFileConnector>(*simulator_, saved.model, path,
                                                      std::move(reportSaveFailure));
+  } else if (IsFtdiPort(name)) {
+    const std::string serial =
+        name == kFtdiPortName ? "" : name.substr(std::string_view(kFtdiPortPrefix).size());
+    connector_ = std::make_unique<FtdiPortConnector>(MakeLibFtdiDevice, serial, pins);
+  } else if (pins != kClassicPins) {
+    connector_ =
+        std::make_unique<MappedPortConnector>(std::make_unique<PpdevPortConnector>(name), pins);
   } else {
     connector_ = std::make_unique<PpdevPortConnector>(name);
   }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "adapter/pin_map.h"
 #include "device/clock.h"
 #include "device/port_connector.h"
 #include "sim/chip_file_connector.h"
@@ -24,11 +25,16 @@ bool IsSimulatedPort(const std::string& name);
 //   is read here (a chip of `model` when it does not exist yet; the model the
 //   file names otherwise) and written after every job; a save that fails goes
 //   to `reportSaveFailure`.
+// - "ftdi" or "ftdi:SERIAL": an FTDI chip in bit-bang mode on the USB bus, the
+//   only one connected or the one with that serial number, looked for at
+//   each job.
+// `pins` is the adapter's map on a real port; the simulated port is the
+// classic board.
 // Throws FailureMessage when the chip file cannot be read or is damaged.
 class PortSelection {
  public:
   PortSelection(const std::string& name, Clock& clock, PicModel model,
-                FailureReport reportSaveFailure);
+                FailureReport reportSaveFailure, const PinMap& pins = kClassicPins);
 
   PortConnector& Connector() { return *connector_; }
   // The simulated adapter, nullptr on a real port.

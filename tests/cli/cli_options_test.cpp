@@ -54,6 +54,7 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
       {{"read", "out.hex"}, CliOperation::Read, -1, "out.hex"},
       {{"info"}, CliOperation::Info, -1, ""},
       {{"off"}, CliOperation::Off, -1, ""},
+      {{"adapters"}, CliOperation::Adapters, -1, ""},
   };
   for (const Case& c : cases) {
     const auto options = Parsed(c.arguments);
@@ -62,7 +63,7 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
     EXPECT_EQ(options.fields.fileName, c.file) << c.arguments[0];
   }
   for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"info", "a.hex"}, {"read"}, {"off", "x"}}) {
+       {std::vector<std::string>{"info", "a.hex"}, {"read"}, {"off", "x"}, {"adapters", "x"}}) {
     EXPECT_FALSE(ParseCliOptions(bad).options) << bad[0];
   }
 }
@@ -107,6 +108,16 @@ TEST(CliOptionsTest, EverySettingInBothForms) {
   EXPECT_EQ(Parsed({"--port=sim:chip.txt", "--trace=t.txt", "verify", "a.hex"}).port,
             "sim:chip.txt")
       << "a simulated chip kept in a file traces as well";
+}
+
+TEST(CliOptionsTest, AnFtdiPortWithAnAdapterInBothForms) {
+  for (const auto& options : {Parsed({"--port", "ftdi:A5", "--adapter", "mine", "off"}),
+                              Parsed({"--port=ftdi:A5", "--adapter=mine", "off"})}) {
+    EXPECT_EQ(options.port, "ftdi:A5");
+    EXPECT_EQ(options.adapter, "mine");
+  }
+  EXPECT_EQ(Parsed({"off"}).adapter, "") << "the port's own default";
+  EXPECT_FALSE(ParseCliOptions({"--adapter"}).options);
 }
 
 TEST(CliOptionsTest, UsageErrors) {
