@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "adapter/adapter_table.h"
+#include "adapter/adapters_file.h"
 #include "adapter/ftdi_frame_link.h"
 #include "adapter/libftdi_device.h"
 #include "base/failure_message.h"
@@ -21,8 +22,14 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 constexpr PinMap kDirectPins{{0, false}, {1, false}, {2, false}, {3, false}, {6, false}};
-// A board of someone's own: other pins, and the data line read back as it is.
-constexpr PinMap kOwnPins{{4, true}, {7, true}, {0, true}, {5, true}, {2, false}};
+// A board of someone's own, as adapters.ini describes it: other pins, and the
+// data line read back as it is.
+const PinMap kOwnPins = ParseAdapters(
+                            "[bench-board]\ninterface = ftdi\ndata-out = ~4\nclock = ~7\n"
+                            "supply = ~0\nvpp = ~5\ndata-in = 2\n",
+                            "adapters.ini")
+                            .at(0)
+                            .pins;
 
 std::string Fixture(const char* name) {
   return testing::FixturePath(name);
