@@ -38,11 +38,13 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& arguments
     } else if (argument.starts_with(kPortPrefix)) {
       if (argument.size() > kPortPrefix.size()) {
         result.port = argument.substr(kPortPrefix.size());
+        result.portGiven = true;
       }
     } else if (argument == kPortSwitch) {
       if (i + 1 < arguments.size()) {
         if (!arguments[i + 1].empty()) {
           result.port = arguments[i + 1];
+          result.portGiven = true;
         }
         ++i;
       }

@@ -9,7 +9,8 @@ namespace vestra {
 // What the command line of the application asks for.
 struct StartupArguments {
   std::optional<std::string> fileName;  // replaces the stored file name for this run
-  std::string port;                     // ppdev device, or "sim"
+  std::string port;                     // ppdev device, "sim" or "ftdi"
+  bool portGiven = false;               // named here, over the port stored last time
   bool help = false;                    // print StartupUsage() and end
   bool version = false;                 // print StartupVersion() and end
 };

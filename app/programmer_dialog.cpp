@@ -22,6 +22,7 @@
 #include <cstdlib>
 
 #include "app/about_dialog.h"
+#include "app/adapter_menu.h"
 #include "app/app_icon.h"
 #include "app/file_name_edit.h"
 #include "app/input_file_dialog.h"
@@ -453,6 +454,7 @@ void ProgrammerDialog::AddExtensionEntries() {
     chips->addAction(entry);
     connect(entry, &QAction::triggered, this, [this, &chip] { options.chip = &chip; });
   }
+  AddAdapterMenu(*systemMenu, context, *this);
 
   systemMenu->addSeparator();
   QAction* read = systemMenu->addAction(QString::fromUtf8(kReadChipEntry));
