@@ -22,8 +22,8 @@ struct StartupArguments {
 // lone "-", which names nothing here. After "--" every argument is taken as a
 // file name, for names that begin with "-".
 //
-// Known switches: --port=PORT or --port PORT (default /dev/parport0; a
-// missing or empty PORT leaves the default), --help (or -h) and --version.
+// Known switches: --port=PORT or --port PORT (default /dev/parport0, or the
+// port stored last; a missing or empty PORT leaves the default), --help (or -h) and --version.
 StartupArguments ParseStartupArguments(const std::vector<std::string>& arguments);
 
 // The texts that --help and --version print on standard output.
