@@ -107,30 +107,6 @@ ProgramImage ImageOfUsedWords(std::size_t used) {
   return image;
 }
 
-// A wrapper that hands the stand-in to the connector and keeps it here.
-class Lent final : public FtdiDevice {
- public:
-  explicit Lent(FtdiDevice& inner) : inner_(inner) {}
-  int FindAll(std::vector<FtdiDeviceInfo>& found) override { return inner_.FindAll(found); }
-  int OpenAt(std::size_t index) override { return inner_.OpenAt(index); }
-  int SetLatencyTimer(std::uint8_t ms) override { return inner_.SetLatencyTimer(ms); }
-  int SetBaudRate(int baud) override { return inner_.SetBaudRate(baud); }
-  int SetBitMode(std::uint8_t outputs, std::uint8_t mode) override {
-    return inner_.SetBitMode(outputs, mode);
-  }
-  int Purge() override { return inner_.Purge(); }
-  int WriteSubmit(const std::vector<std::uint8_t>& bytes) override {
-    return inner_.WriteSubmit(bytes);
-  }
-  int ReadData(std::uint8_t* buffer, int size) override { return inner_.ReadData(buffer, size); }
-  int TransferDone() override { return inner_.TransferDone(); }
-  void Close() override { inner_.Close(); }
-  std::string ErrorString() override { return inner_.ErrorString(); }
-
- private:
-  FtdiDevice& inner_;
-};
-
 JobFigures RunFastJob(std::size_t used) {
   SteppingClock clock;
   std::uint32_t chipNow = 0;
@@ -141,8 +117,7 @@ JobFigures RunFastJob(std::size_t used) {
     options.chip.program[address] = 0x1000 | address;  // older code to erase
   }
   FtdiStandIn device(view, kClassicPins, options);
-  FtdiPortConnector connector([&device] { return std::make_unique<Lent>(device); }, "",
-                              kClassicPins);
+  FtdiPortConnector connector(LendingMaker(device), "", kClassicPins);
   // The chip's clock follows the stepping one; this clock reads it first.
   class Follower final : public Clock {
    public:

@@ -16,18 +16,21 @@ FtdiStandIn::FtdiStandIn(Clock& clock, const PinMap& board, FtdiStandInOptions o
   ShowBoard();
 }
 
-std::uint8_t FtdiStandIn::Pins() const {
+std::uint8_t FtdiStandIn::Driven() const {
   const std::uint8_t floating = options_.undrivenHigh ? 0xFF : 0x00;
   const std::uint8_t driven = bitBang_ ? outputs_ : 0;
-  std::uint8_t pins = static_cast<std::uint8_t>((latch_ & driven) | (floating & ~driven));
-  if (options_.boardFitted) {
+  return static_cast<std::uint8_t>((latch_ & driven) | (floating & ~driven));
+}
+
+std::uint8_t FtdiStandIn::Pins() const {
+  std::uint8_t pins = Driven();
+  const auto bit = static_cast<std::uint8_t>(1u << board_.dataIn.bit);
+  const bool output = bitBang_ && (outputs_ & bit) != 0;
+  if (options_.boardFitted && !output) {
     // The board drives the data-in pin with the data line, through its sense.
-    const auto bit = static_cast<std::uint8_t>(1u << board_.dataIn.bit);
-    if ((driven & bit) == 0) {
-      pins = static_cast<std::uint8_t>(pins & ~bit);
-      if (DataLineHigh() != board_.dataIn.inverted) {
-        pins |= bit;
-      }
+    pins = static_cast<std::uint8_t>(pins & ~bit);
+    if (DataLineHigh() != board_.dataIn.inverted) {
+      pins |= bit;
     }
   }
   return pins;
@@ -35,18 +38,12 @@ std::uint8_t FtdiStandIn::Pins() const {
 
 bool FtdiStandIn::DataLineHigh() const {
   // A wired AND: either side can pull the line low.
-  const std::uint8_t floating = options_.undrivenHigh ? 0xFF : 0x00;
-  const std::uint8_t driven = bitBang_ ? outputs_ : 0;
-  const auto outputsOnly = static_cast<std::uint8_t>((latch_ & driven) | (floating & ~driven));
-  const LineLevels host = LevelsOfOutput(board_, outputsOnly);
-  return host.dataReleased && (!chip_ || chip_->DataDrive() != PicDataDrive::DrivesLow);
+  return LevelsOfOutput(board_, Driven()).dataReleased &&
+         (!chip_ || chip_->DataDrive() != PicDataDrive::DrivesLow);
 }
 
 void FtdiStandIn::ShowBoard() {
-  const std::uint8_t floating = options_.undrivenHigh ? 0xFF : 0x00;
-  const std::uint8_t driven = bitBang_ ? outputs_ : 0;
-  const auto outputsOnly = static_cast<std::uint8_t>((latch_ & driven) | (floating & ~driven));
-  const LineLevels levels = LevelsOfOutput(board_, outputsOnly);
+  const LineLevels levels = LevelsOfOutput(board_, Driven());
   if (states_.empty() || states_.back() != levels) {
     states_.push_back(levels);
   }
@@ -149,6 +146,37 @@ void FtdiStandIn::Close() {
 
 std::string FtdiStandIn::ErrorString() {
   return error_;
+}
+
+namespace {
+
+class LentDevice final : public FtdiDevice {
+ public:
+  explicit LentDevice(FtdiDevice& inner) : inner_(inner) {}
+  int FindAll(std::vector<FtdiDeviceInfo>& found) override { return inner_.FindAll(found); }
+  int OpenAt(std::size_t index) override { return inner_.OpenAt(index); }
+  int SetLatencyTimer(std::uint8_t ms) override { return inner_.SetLatencyTimer(ms); }
+  int SetBaudRate(int baud) override { return inner_.SetBaudRate(baud); }
+  int SetBitMode(std::uint8_t outputs, std::uint8_t mode) override {
+    return inner_.SetBitMode(outputs, mode);
+  }
+  int Purge() override { return inner_.Purge(); }
+  int WriteSubmit(const std::vector<std::uint8_t>& bytes) override {
+    return inner_.WriteSubmit(bytes);
+  }
+  int ReadData(std::uint8_t* buffer, int size) override { return inner_.ReadData(buffer, size); }
+  int TransferDone() override { return inner_.TransferDone(); }
+  void Close() override { inner_.Close(); }
+  std::string ErrorString() override { return inner_.ErrorString(); }
+
+ private:
+  FtdiDevice& inner_;
+};
+
+}  // namespace
+
+FtdiDeviceMaker LendingMaker(FtdiDevice& device) {
+  return [&device] { return std::make_unique<LentDevice>(device); };
 }
 
 }  // namespace vestra

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "adapter/ftdi_device.h"
+#include "adapter/ftdi_port_connector.h"
 #include "adapter/pin_map.h"
 #include "device/clock.h"
 #include "sim/emulated_pic16f84.h"
@@ -66,8 +68,10 @@ class FtdiStandIn final : public FtdiDevice {
   bool Unplugged() const { return unplugged_; }
 
  private:
-  // The byte on the pins: the latch where a pin is an output, the board and
-  // the pull-ups elsewhere.
+  // The byte on the pins as the FT232R drives them: the latch where a pin is
+  // an output, the pull level elsewhere.
+  std::uint8_t Driven() const;
+  // The same with the board's answer on the data-in pin.
   std::uint8_t Pins() const;
   bool DataLineHigh() const;
   void ShowBoard();
@@ -87,5 +91,10 @@ class FtdiStandIn final : public FtdiDevice {
   std::vector<LineLevels> states_;
   std::string error_;
 };
+
+// A maker for FtdiPortConnector that hands `device` to every job, each job
+// closing it as it would a real one; the stand-in stays with its owner, so
+// that the chip can be looked at afterwards.
+FtdiDeviceMaker LendingMaker(FtdiDevice& device);
 
 }  // namespace vestra
