@@ -14,11 +14,12 @@ constexpr int kCommandBits = 6;
 constexpr int kWordBits = 14;
 constexpr int kFrameBits = 16;
 // In bit-bang mode the FT232R moves its pins at a rate derived from the baud
-// rate: libftdi multiplies the value by 4, and the chip updates the pins at up
-// to 16 times that. 15625 keeps the fastest reading of it at 1 MHz, so that no
-// update comes less than 1 us after the one before: the chip's setup and hold
-// times (100 ns) and its command-to-data delay (1 us) all take at most one
-// update.
+// rate: libftdi multiplies the value by 4 once bit-bang mode is on, and the
+// chip updates the pins at up to 16 times the result. 15625 keeps the fastest
+// reading of that at 1 MHz, so that no update comes less than 1 us after the
+// one before: the chip's setup and hold times (100 ns) and its
+// command-to-data delay (1 us) all take at most one update. Synchronous mode
+// is slower still, as every byte waits for its sample to be taken.
 constexpr int kBitBangBaud = 15625;
 // Samples come back as soon as they are taken, not after the default 16 ms.
 constexpr std::uint8_t kLatencyMs = 1;
@@ -47,7 +48,6 @@ FtdiFrameLink::FtdiFrameLink(std::unique_ptr<FtdiDevice> device, const PinMap& p
     }
   };
   check(device_->SetLatencyTimer(kLatencyMs), "setting the latency timer");
-  check(device_->SetBaudRate(kBitBangBaud), "setting the pin rate");
   check(device_->Purge(), "emptying the buffers");
   // Switching a bit mode on drives the output pins from the chip's output
   // latch at once, and the latch is all zeros after power-up: on the classic
@@ -56,6 +56,9 @@ FtdiFrameLink::FtdiFrameLink(std::unique_ptr<FtdiDevice> device, const PinMap& p
   // which its pull-ups make idle), one byte puts the idle state into the latch,
   // and only then do the pins become outputs, showing that state from the start.
   check(device_->SetBitMode(0x00, kBitModeSyncBitBang), "switching to bit-bang mode");
+  // After the bit mode: libftdi scales the rate for bit-bang mode only once
+  // it knows the mode is on.
+  check(device_->SetBaudRate(kBitBangBaud), "setting the pin rate");
   connected_ = true;
   std::vector<std::uint8_t> samples;
   Exchange({OutputByte(pins_, kIdleLevels)}, samples);

@@ -172,6 +172,7 @@ JobFigures RunFastJob(std::size_t used) {
 // the bit-bang rate gives (the fast end is 1 us).
 constexpr double kTransferMs = 1.0;
 constexpr double kSlowUpdateUs = 4.0;
+constexpr double kFastUpdateUs = 1.0;
 
 }  // namespace
 
@@ -183,6 +184,7 @@ int main() {
               "xfer/ver", "bytes/ver", "transfers", "bytes", "waits s", "est. s", "x waits");
   double ratio148 = 0;
   double slowRatio148 = 0;
+  double fastRatio148 = 0;
   JobFigures figures148;
   for (const std::size_t used : {std::size_t{16}, std::size_t{148}, kProgramWords}) {
     const JobFigures f = RunFastJob(used);
@@ -207,7 +209,9 @@ int main() {
               figures148.transfersPerVerified <= 1.0 / 8 ? "met" : "MISSED");
   std::printf("target: 148 used words within 1.3 x the waits: %.3f x  %s\n", ratio148,
               ratio148 <= 1.3 ? "met" : "MISSED");
-  std::printf("        with every byte at %.0f us on the pins as well: %.3f x\n", kSlowUpdateUs,
-              slowRatio148);
+  std::printf(
+      "        with every byte's time on the pins as well: %.3f x at %.0f us, %.3f x at "
+      "%.0f us\n",
+      fastRatio148, kFastUpdateUs, slowRatio148, kSlowUpdateUs);
   return allHeld ? 0 : 1;
 }
