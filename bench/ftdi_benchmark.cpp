@@ -199,6 +199,7 @@ int main() {
       figures148 = f;
       ratio148 = estimateMs / f.waitsMs;
       slowRatio148 = (estimateMs + static_cast<double>(f.bytes) * kSlowUpdateUs / 1000) / f.waitsMs;
+      fastRatio148 = (estimateMs + static_cast<double>(f.bytes) * kFastUpdateUs / 1000) / f.waitsMs;
     }
   }
   std::printf("target: at most 2 transfers per programmed word: %.2f  %s\n",
