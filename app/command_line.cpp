@@ -38,11 +38,13 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& arguments
     } else if (argument.starts_with(kPortPrefix)) {
       if (argument.size() > kPortPrefix.size()) {
         result.port = argument.substr(kPortPrefix.size());
+        result.portGiven = true;
       }
     } else if (argument == kPortSwitch) {
       if (i + 1 < arguments.size()) {
         if (!arguments[i + 1].empty()) {
           result.port = arguments[i + 1];
+          result.portGiven = true;
         }
         ++i;
       }
@@ -55,13 +57,15 @@ std::string StartupUsage() {
   return "Usage: vestra [--port=PORT] [FILE]\n"
          "\n"
          "Programs, verifies or erases a PIC16F84 through the programming adapter on a\n"
-         "parallel port, in a dialog window.\n"
+         "parallel port or a USB FT232R, in a dialog window.\n"
          "\n"
          "  FILE         Intel-hex file to show in the dialog; without it, the file of\n"
          "               the last run\n"
-         "  --port=PORT  ppdev device of the adapter (default /dev/parport0), sim for\n"
-         "               a simulated adapter with an emulated chip, or sim:CHIPFILE for\n"
-         "               one whose chip is kept in the text file CHIPFILE between runs\n"
+         "  --port=PORT  ppdev device of the adapter (default: the port the context\n"
+         "               menu's Adapter entry chose last, else /dev/parport0), sim for\n"
+         "               a simulated adapter with an emulated chip, sim:CHIPFILE for\n"
+         "               one whose chip is kept in the text file CHIPFILE between runs,\n"
+         "               ftdi for the only FTDI chip connected, or ftdi:SERIAL\n"
          "  -h, --help   show this text\n"
          "  --version    show the version\n"
          "\n"

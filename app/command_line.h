@@ -9,7 +9,8 @@ namespace vestra {
 // What the command line of the application asks for.
 struct StartupArguments {
   std::optional<std::string> fileName;  // replaces the stored file name for this run
-  std::string port;                     // ppdev device, or "sim"
+  std::string port;                     // ppdev device, "sim" or "ftdi"
+  bool portGiven = false;               // named here, over the port stored last time
   bool help = false;                    // print StartupUsage() and end
   bool version = false;                 // print StartupVersion() and end
 };
@@ -21,8 +22,8 @@ struct StartupArguments {
 // lone "-", which names nothing here. After "--" every argument is taken as a
 // file name, for names that begin with "-".
 //
-// Known switches: --port=PORT or --port PORT (default /dev/parport0; a
-// missing or empty PORT leaves the default), --help (or -h) and --version.
+// Known switches: --port=PORT or --port PORT (default /dev/parport0, or the
+// port stored last; a missing or empty PORT leaves the default), --help (or -h) and --version.
 StartupArguments ParseStartupArguments(const std::vector<std::string>& arguments);
 
 // The texts that --help and --version print on standard output.

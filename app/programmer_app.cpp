@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "adapter/libftdi_device.h"
 #include "app/application_name.h"
 #include "app/command_line.h"
 #include "app/message_box.h"
@@ -14,7 +15,7 @@
 #include "base/failure_message.h"
 #include "device/clock.h"
 #include "job/programmer_state.h"
-#include "sim/port_selection.h"
+#include "sim/port_choice.h"
 
 namespace vestra {
 
@@ -32,11 +33,14 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   MonotonicClock clock;
   // Where a simulated chip that could not be saved after a job is reported.
   QPointer<QWidget> owner;
-  std::optional<PortSelection> port;
+  std::optional<PortChoice> port;
   try {
     // The simulated socket holds the chip the person last chose.
+    // The port named on the command line, or the one the Adapter menu chose last.
+    const std::string portName =
+        startup.portGiven ? startup.port : ReadStoredPort(store).value_or(startup.port);
     port.emplace(
-        startup.port, clock,
+        portName, clock,
         PicModelForChipName(storedOptions.chip->commandName).value_or(PicModel::Pic16F84A),
         [&owner](const std::string& message) {
           ShowMessageBox(owner, QMessageBox::NoIcon, QString::fromStdString(message),
@@ -52,7 +56,7 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   }
   ProgrammerState state;
   // The simulated socket follows the chip chosen in the menu.
-  ProgrammerContext context{port->Connector(),
+  ProgrammerContext context{*port,
                             clock,
                             state,
                             &stop_,
@@ -61,7 +65,9 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
                                 port->FitChip(*model);
                               }
                             },
-                            &store};
+                            &store,
+                            &*port,
+                            MakeLibFtdiDevice};
   ProgrammerDialog dialog(context);
   owner = &dialog;
   // The stored settings; `mode` is not among them and keeps its initial value.
@@ -74,6 +80,7 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
     // A failed write leaves the file as it was; there is nobody left to tell.
     WriteStoredSettings(store, dialog.Fields());
     WriteStoredOptions(store, dialog.Options());
+    WriteStoredPort(store, port->Current());
   }
   // As a shell reports a process that a signal ended, so that a script can
   // tell; the settings are saved all the same.

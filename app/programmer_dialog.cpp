@@ -22,6 +22,7 @@
 #include <cstdlib>
 
 #include "app/about_dialog.h"
+#include "app/adapter_menu.h"
 #include "app/app_icon.h"
 #include "app/file_name_edit.h"
 #include "app/input_file_dialog.h"
@@ -469,6 +470,7 @@ void ProgrammerDialog::AddExtensionEntries() {
       SetOptions(chosen);
     });
   }
+  AddAdapterMenu(*systemMenu, context, *this);
 
   systemMenu->addSeparator();
   QAction* read = systemMenu->addAction(QString::fromUtf8(kReadChipEntry));

@@ -79,4 +79,16 @@ bool WriteStoredOptions(const SettingsStore& store, const JobOptions& options) {
   return stored;
 }
 
+std::optional<std::string> ReadStoredPort(const SettingsStore& store) {
+  const std::string port = store.ReadText(QStringLiteral("Port"), QString()).toStdString();
+  if (port.empty()) {
+    return std::nullopt;
+  }
+  return port;
+}
+
+bool WriteStoredPort(const SettingsStore& store, const std::string& port) {
+  return store.WriteText(QStringLiteral("Port"), QString::fromStdString(port));
+}
+
 }  // namespace vestra

@@ -28,4 +28,9 @@ bool WriteStoredSettings(const SettingsStore& store, const DialogFields& fields)
 JobOptions ReadStoredOptions(const SettingsStore& store);
 bool WriteStoredOptions(const SettingsStore& store, const JobOptions& options);
 
+// The port the Adapter menu chose last, "Port" (text) in the same section;
+// nothing when none was stored.
+std::optional<std::string> ReadStoredPort(const SettingsStore& store);
+bool WriteStoredPort(const SettingsStore& store, const std::string& port);
+
 }  // namespace vestra

@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kOscillators = {"lp", "xt", "hs", "rc"};
 constexpr std::array<std::string_view, 2> kFormats = {"inh8m", "inh16m"};
 constexpr std::array<std::string_view, 3> kOperations = {"program", "verify", "erase"};
-constexpr const char* kOperationNames = "program, verify, erase, read, info, show or off";
+constexpr const char* kOperationNames = "program, verify, erase, read, info, show, off or adapters";
 
 template <std::size_t N>
 int IndexOf(const std::array<std::string_view, N>& names, const std::string& name) {
@@ -33,14 +33,15 @@ std::string CliUsage() {
          "       vestra-cli [OPTIONS] erase [FILE]\n"
          "       vestra-cli [OPTIONS] info\n"
          "       vestra-cli [OPTIONS] show [FILE]\n"
-         "       vestra-cli [--port PORT] off\n"
+         "       vestra-cli [--port PORT] [--adapter NAME] off\n"
+         "       vestra-cli adapters\n"
          "\n"
          "Programs, verifies, erases or reads a PIC16F84 through the programming adapter\n"
-         "on a parallel port. FILE is an Intel-hex file, opened exactly as named. The\n"
-         "whole file is used: program words, and the ID locations, the configuration\n"
-         "word and data EEPROM where the file sets them (INH8M byte 0x4000/0x400E/\n"
-         "0x4200+2n, INH16M word 0x2000/0x2007/0x2100+n), with INHX32's address\n"
-         "records understood. A configuration word from the file is the one\n"
+         "on a parallel port or a USB FT232R. FILE is an Intel-hex file, opened exactly\n"
+         "as named. The whole file is used: program words, and the ID locations, the\n"
+         "configuration word and data EEPROM where the file sets them (INH8M byte\n"
+         "0x4000/0x400E/0x4200+2n, INH16M word 0x2000/0x2007/0x2100+n), with INHX32's\n"
+         "address records understood. A configuration word from the file is the one\n"
          "programmed, unless --osc, --wdt, --pwrt or --cp are given (a note says so).\n"
          "\n"
          "  program   erase program memory once, write the words FILE uses with\n"
@@ -63,6 +64,8 @@ std::string CliUsage() {
          "            characters\n"
          "  off       switch the adapter's lines off (programming voltage and supply off),\n"
          "            for after a crash or a kill left them on\n"
+         "  adapters  list the adapters (built-in and those of adapters.ini beside the\n"
+         "            settings) and the FTDI devices connected\n"
          "\n"
          "Options:\n"
          "  --chip 16f84|16f83|16c84\n"
@@ -89,7 +92,14 @@ std::string CliUsage() {
          "                         simulated adapter with a blank chip; sim:CHIPFILE for\n"
          "                         one whose chip is kept in the text file CHIPFILE\n"
          "                         between runs (a blank chip of --chip while it does\n"
-         "                         not exist; the model it names otherwise)\n"
+         "                         not exist; the model it names otherwise); ftdi for\n"
+         "                         the only FTDI chip (FT232R) connected, in bit-bang\n"
+         "                         mode; ftdi:SERIAL for the one with that serial number\n"
+         "  --adapter NAME         how the board is wired: parallel (the default on a\n"
+         "                         parallel port), ft232r (the default on an FTDI chip:\n"
+         "                         the classic board on DBUS0-3 and DBUS6), ft232r-direct\n"
+         "                         (a board without inverting drivers), or one described\n"
+         "                         in ~/.config/Lod/adapters.ini\n"
          "  --trace FILE           with a simulated port: write every port access to FILE;\n"
          "                         a word that reads back wrong is marked there, and\n"
          "                         a last line says when the process ended in a job\n"
@@ -158,8 +168,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
       value = name.substr(equals + 1);
       name.resize(equals);
     }
-    const bool takesValue =
-        name == "osc" || name == "format" || name == "port" || name == "trace" || name == "chip";
+    const bool takesValue = name == "osc" || name == "format" || name == "port" ||
+                            name == "trace" || name == "chip" || name == "adapter";
     if (takesValue && !value) {
       if (i + 1 >= arguments.size()) {
         // --chip names the model; "show --chip" is a natural guess at showing the chip.
@@ -192,6 +202,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
       }
     } else if (name == "port") {
       options.port = *value;
+    } else if (name == "adapter") {
+      options.adapter = *value;
     } else if (name == "trace") {
       options.traceFile = *value;
     } else if (name == "wdt") {
@@ -224,7 +236,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
     return fail("expected an operation");
   }
   const std::string& operation = operands[0];
-  const bool withoutFile = operation == "off" || operation == "info";
+  const bool withoutFile = operation == "off" || operation == "info" || operation == "adapters";
   // Erasing needs no file (one given is read first, as the dialog's ERASE
   // does); showing lists the chip when it is given none.
   const bool fileOptional = operation == "erase" || operation == "show";
@@ -248,6 +260,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
     options.fields.fileName = operands.size() == 2 ? operands[1] : "";
   } else if (operation == "off") {
     options.operation = CliOperation::Off;
+  } else if (operation == "adapters") {
+    options.operation = CliOperation::Adapters;
   } else if (operation == "info") {
     options.operation = CliOperation::Info;
   } else if (operation == "read") {

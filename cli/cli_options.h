@@ -11,8 +11,9 @@ namespace vestra {
 
 // What vestra-cli does: one of the dialog's three jobs (its `mode` in the
 // fields), reading the chip into a file, a look at the chip, the contents of a
-// file or of the chip listed, or switching the adapter's lines off.
-enum class CliOperation { Job, Read, Info, Show, Off };
+// file or of the chip listed, or switching the adapter's lines off; or a list
+// of the adapters and the FTDI devices.
+enum class CliOperation { Job, Read, Info, Show, Off, Adapters };
 
 // What the command line asked for.
 struct CliOptions {
@@ -20,6 +21,7 @@ struct CliOptions {
   JobOptions job;       // the chip and the extensions
   CliOperation operation = CliOperation::Job;
   std::string port;
+  std::string adapter;  // empty: the default for the port
   std::string traceFile;
   bool quiet = false;
   // verify: list every difference instead of the first.

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "adapter/adapter_choice.h"
+#include "adapter/adapters_file.h"
+#include "adapter/libftdi_device.h"
 #include "base/failure_message.h"
+#include "cli/adapter_list.h"
 #include "cli/chip_info.h"
 #include "cli/cli_controls.h"
 #include "cli/cli_options.h"
@@ -35,31 +39,30 @@ constexpr int kExitUsage = 2;
 // As a shell reports a command that a signal ended: 128 + its number.
 constexpr int kExitBySignal = 128;
 
+// A failure before any job: its text, then where and what.
+void PrintFailure(const vestra::FailureMessage& failure) {
+  std::fprintf(stderr, "%s\n", failure.what());
+  if (!failure.Detail().empty()) {
+    std::fprintf(stderr, "%s\n", failure.Detail().c_str());
+  }
+}
+
 // Claims the port, takes the lines to idle in the safe order (programming
 // voltage before supply) and releases the port.
 int SwitchLinesOff(vestra::PortSelection& port, vestra::Clock& clock, bool quiet) {
   using namespace vestra;
   try {
-    const auto claimed = port.Connector().Connect();
     LineShadow shadow;
-    PortLines lines(*claimed, clock, shadow);
-    lines.LeaveProgrammingMode();
+    const auto lines = port.Connector().ConnectLink(clock, shadow);
+    lines->LeaveProgrammingMode();
   } catch (const FailureMessage& failure) {
-    std::fprintf(stderr, "%s\n", failure.what());
+    PrintFailure(failure);
     return kExitFailed;
   }
   if (!quiet) {
     std::fputs("The adapter's lines are off.\n", stderr);
   }
   return kExitDone;
-}
-
-// As the job prints its failures: the fixed text, then the detail.
-void PrintFailure(const vestra::FailureMessage& failure) {
-  std::fprintf(stderr, "%s\n", failure.what());
-  if (!failure.Detail().empty()) {
-    std::fprintf(stderr, "%s\n", failure.Detail().c_str());
-  }
 }
 
 // Lists the contents of a hex file; no port is touched.
@@ -127,10 +130,25 @@ int main(int argc, char** argv) {
     return ShowFile(options);
   }
 
+  const std::string adaptersFile = UserAdaptersPath();
+  std::vector<AdapterDescription> adapters;
+  try {
+    adapters = LoadAdapters(adaptersFile);
+  } catch (const FailureMessage& failure) {
+    PrintFailure(failure);
+    return kExitFailed;
+  }
+  if (options.operation == CliOperation::Adapters) {
+    const auto bus = MakeLibFtdiDevice();
+    std::fputs(AdapterListText(adapters, adaptersFile, *bus).c_str(), stdout);
+    return kExitDone;
+  }
+
   MonotonicClock clock;
   bool saveFailed = false;
   std::optional<PortSelection> selection;
   try {
+    const AdapterDescription& adapter = ChooseAdapter(options.port, options.adapter, adapters);
     selection.emplace(
         options.port, clock,
         PicModelForChipName(options.job.chip->commandName).value_or(PicModel::Pic16F84A),
@@ -138,9 +156,9 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "%s\n", message.c_str());
           saveFailed = true;
         },
-        guard);
+        guard, adapter.pins);
   } catch (const FailureMessage& failure) {
-    std::fprintf(stderr, "%s\n", failure.what());
+    PrintFailure(failure);
     return kExitFailed;
   }
   PortSelection& port = *selection;

@@ -188,6 +188,7 @@ EraseUsed DeviceOperations::ProgramUsedWords() {
 }
 
 void DeviceOperations::VerifyDevice() {
+  lines_.ExpectSequentialReads(chip_.programWords);
   RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Given, [this](std::size_t address) {
     return WordRead{image_[address], ReadWord()};
   });
@@ -202,6 +203,7 @@ void DeviceOperations::EraseDevice() {
     // over at address 0. Until it has entered, the chip is still in
     // programming mode from the erase, so its window is opened inside this
     // guard too.
+    lines_.ExpectSequentialReads(chip_.programWords);
     RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Withheld, [this](std::size_t /*address*/) {
       return WordRead{kBlankWord, ReadWord()};
     });

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/chip_table.h"
+#include "device/frame_link.h"
 #include "device/operator_interface.h"
 #include "device/port_lines.h"
 #include "device/serial_protocol.h"
@@ -56,7 +57,7 @@ enum class EraseUsed {
 // wraps its address, and writing past its end would overwrite its start.
 class DeviceOperations {
  public:
-  DeviceOperations(PortLines& lines, OperatorInterface& person, const ChipDescription& chip,
+  DeviceOperations(FrameLink& lines, OperatorInterface& person, const ChipDescription& chip,
                    const ProgramImage& image, std::uint32_t configWord, std::int32_t& cancelFlag)
       : lines_(lines),
         serial_(lines),
@@ -136,8 +137,10 @@ class DeviceOperations {
   void RunEepromLoop(const char* status, const std::function<bool(std::size_t)>& wanted,
                      const ByteStep& step);
 
-  PortLines& lines_;
-  SerialProtocol serial_;
+  // One link carries both: the passes send frames through `serial_` and
+  // switch modes and wait through `lines_`, as the chip's protocol names them.
+  FrameLink& lines_;
+  FrameLink& serial_;
   OperatorInterface& person_;
   const ChipDescription& chip_;
   const ProgramImage& image_;

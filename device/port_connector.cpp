@@ -1,5 +1,7 @@
 #include "device/port_connector.h"
 
+#include <utility>
+
 namespace vestra {
 
 namespace {
@@ -33,7 +35,23 @@ class RegisteredPort final : public Port {
   ProcessEndGuard::Registration registration_;
 };
 
+// The lines of a port this object holds: the port is claimed for as long as
+// the lines live.
+struct HeldPort {
+  std::unique_ptr<Port> held;
+};
+
+class ClaimedPortLines final : private HeldPort, public PortLines {
+ public:
+  ClaimedPortLines(std::unique_ptr<Port> claimed, Clock& clock, LineShadow& shadow)
+      : HeldPort{std::move(claimed)}, PortLines(*held, clock, shadow) {}
+};
+
 }  // namespace
+
+std::unique_ptr<FrameLink> PortConnector::ConnectLink(Clock& clock, LineShadow& shadow) {
+  return std::make_unique<ClaimedPortLines>(Connect(), clock, shadow);
+}
 
 std::unique_ptr<Port> BorrowedPortConnector::Connect() {
   return std::make_unique<BorrowedPort>(port_);

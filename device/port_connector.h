@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "device/clock.h"
+#include "device/frame_link.h"
 #include "device/port.h"
+#include "device/port_lines.h"
 #include "device/process_end_guard.h"
 
 namespace vestra {
@@ -15,6 +18,10 @@ class PortConnector {
   virtual ~PortConnector() = default;
   // Throws FailureMessage when the port cannot be had, naming the reason.
   virtual std::unique_ptr<Port> Connect() = 0;
+  // The frames of one job. A register port gets the port's lines with the
+  // process's shadow of its data register, access for access; an adapter that
+  // batches its frames brings its own link.
+  virtual std::unique_ptr<FrameLink> ConnectLink(Clock& clock, LineShadow& shadow);
 };
 
 // Hands out a port that lives elsewhere (the simulated adapter, a test double):

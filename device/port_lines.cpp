@@ -1,6 +1,7 @@
 #include "device/port_lines.h"
 
 #include "base/failure_message.h"
+#include "device/serial_protocol.h"
 
 namespace vestra {
 
@@ -68,6 +69,18 @@ void PortLines::CheckHardware() {
     throw FailureMessage(kHardwareFaultMessage, kStuckLowDetail);
   }
   LeaveProgrammingMode();
+}
+
+void PortLines::SendCode(std::uint8_t code) {
+  SerialProtocol(*this).SendCommand(code);
+}
+
+void PortLines::WriteDataWord(std::uint32_t word) {
+  SerialProtocol(*this).WriteDataWord(word);
+}
+
+std::uint32_t PortLines::ReadDataWord() {
+  return SerialProtocol(*this).ReadDataWord();
 }
 
 void PortLines::PrepareProgrammer(ProgramImage& image) {

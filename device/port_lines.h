@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "device/clock.h"
+#include "device/frame_link.h"
 #include "device/port.h"
 #include "hexfile/program_image.h"
 
@@ -19,13 +20,6 @@ inline constexpr std::uint8_t kLineVpp = 0x08;     // D3: programming voltage, c
 inline constexpr std::uint8_t kLinesIdle = 0x0F;
 inline constexpr std::uint8_t kLinesSupplyOnly = 0x0B;
 
-// Every mode transition and the adapter check wait this long for the supply and
-// the programming voltage to settle.
-inline constexpr std::int32_t kTransitionMs = 10;
-
-inline constexpr const char* kHardwareFaultMessage =
-    "Hardware fault.  Check power, connections and port used.";
-
 // The last value written to the data register. The register cannot be read back
 // on every port, so this copy is the truth; it lives as long as the process and
 // is never reset between jobs.
@@ -34,8 +28,9 @@ struct LineShadow {
 };
 
 // The port lines of the programming adapter and the line sequences built on
-// them. Every write to the data register goes through WriteLines.
-class PortLines {
+// them. Every write to the data register goes through WriteLines. As a
+// FrameLink it clocks each frame out at once through SerialProtocol.
+class PortLines : public FrameLink {
  public:
   PortLines(Port& port, Clock& clock, LineShadow& shadow)
       : port_(port), clock_(clock), shadow_(shadow) {}
@@ -47,21 +42,27 @@ class PortLines {
   // for the chip, so this adds no delay; the count documents the intended gap.
   void Pause(int count);
   // Busy-waits at least ms milliseconds on the clock, also across its wrap.
-  void WaitMs(std::int32_t ms);
+  void WaitMs(std::int32_t ms) override;
 
-  void EnterProgrammingMode();
-  void LeaveProgrammingMode();
+  void EnterProgrammingMode() override;
+  void LeaveProgrammingMode() override;
   // Throws FailureMessage(kHardwareFaultMessage) when the adapter does not
   // answer, leaving the lines at kLinesSupplyOnly.
-  void CheckHardware();
+  void CheckHardware() override;
   // Idle lines, adapter check, then a blank image. The image is untouched when
   // the check fails.
-  void PrepareProgrammer(ProgramImage& image);
+  void PrepareProgrammer(ProgramImage& image) override;
 
   // Passes a note to the port's log, where it has one.
-  void Annotate(std::string_view note) { port_.Annotate(note); }
+  void Annotate(std::string_view note) override { port_.Annotate(note); }
+
+  void WriteDataWord(std::uint32_t word) override;
+  std::uint32_t ReadDataWord() override;
 
   std::uint32_t Shadow() const { return shadow_.value; }
+
+ protected:
+  void SendCode(std::uint8_t code) override;
 
  private:
   Port& port_;

@@ -42,7 +42,8 @@ std::string PpdevOpenFailureMessage(const std::string& device, int error) {
   }
 }
 
-PpdevPort::PpdevPort(std::string device, ProcessEndGuard& guard) : device_(std::move(device)) {
+PpdevPort::PpdevPort(std::string device, ProcessEndGuard& guard, std::uint8_t idleValue)
+    : device_(std::move(device)), idleValue_(idleValue) {
   fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) {
     throw FailureMessage(PpdevOpenFailureMessage(device_, errno));
@@ -123,7 +124,7 @@ void PpdevPort::PortOut(std::uint16_t address, std::uint8_t value) {
 
 void PpdevPort::SetLinesIdleNow() noexcept {
   // On the stack, not shared: the handler may have interrupted PortOut.
-  unsigned char idle = kLinesIdle;
+  unsigned char idle = idleValue_;
   // Nothing is left to tell if it fails; the process is ending either way.
   static_cast<void>(::ioctl(fd_, PPWDATA, &idle));
 }

@@ -5,6 +5,7 @@
 
 #include "device/port.h"
 #include "device/port_connector.h"
+#include "device/port_lines.h"
 #include "device/process_end_guard.h"
 
 namespace vestra {
@@ -19,7 +20,9 @@ inline constexpr const char* kDefaultPortDevice = "/dev/parport0";
 class PpdevPort final : public Port, public IdleOnEnd {
  public:
   // Throws FailureMessage naming the device, the system's reason and the way out.
-  PpdevPort(std::string device, ProcessEndGuard& guard);
+  // `idleValue` is the data register with every switch off on the board wired
+  // to the port (kLinesIdle on the classic board).
+  PpdevPort(std::string device, ProcessEndGuard& guard, std::uint8_t idleValue = kLinesIdle);
   ~PpdevPort() override;
   PpdevPort(const PpdevPort&) = delete;
   PpdevPort& operator=(const PpdevPort&) = delete;
@@ -34,6 +37,7 @@ class PpdevPort final : public Port, public IdleOnEnd {
   [[noreturn]] void FailAccess(const char* what, int error) const;
 
   std::string device_;
+  std::uint8_t idleValue_;
   int fd_ = -1;
   std::optional<ProcessEndGuard::Registration> registration_;
 };
@@ -43,13 +47,17 @@ std::string PpdevOpenFailureMessage(const std::string& device, int error);
 
 class PpdevPortConnector final : public PortConnector {
  public:
-  PpdevPortConnector(std::string device, ProcessEndGuard& guard)
-      : device_(std::move(device)), guard_(guard) {}
-  std::unique_ptr<Port> Connect() override { return std::make_unique<PpdevPort>(device_, guard_); }
+  PpdevPortConnector(std::string device, ProcessEndGuard& guard,
+                     std::uint8_t idleValue = kLinesIdle)
+      : device_(std::move(device)), guard_(guard), idleValue_(idleValue) {}
+  std::unique_ptr<Port> Connect() override {
+    return std::make_unique<PpdevPort>(device_, guard_, idleValue_);
+  }
 
  private:
   std::string device_;
   ProcessEndGuard& guard_;
+  std::uint8_t idleValue_;
 };
 
 }  // namespace vestra

@@ -2,23 +2,10 @@
 
 #include <cstdint>
 
+#include "device/command.h"
 #include "device/port_lines.h"
 
 namespace vestra {
-
-// Command codes of the chip's serial programming mode.
-enum class Command : std::uint8_t {
-  LoadConfiguration = 0x00,
-  EraseSetup1 = 0x01,
-  LoadData = 0x02,
-  LoadDataMemory = 0x03,
-  ReadData = 0x04,
-  ReadDataMemory = 0x05,
-  IncrementAddress = 0x06,
-  EraseSetup2 = 0x07,
-  BeginProgramming = 0x08,
-  BulkEraseProgramMemory = 0x09,
-};
 
 // Gaps the frames ask for between line changes (see PortLines::Pause).
 inline constexpr int kBitPause = 100;

@@ -137,6 +137,7 @@ void DeviceOperations::VerifyBeyondProgramMemory(const ChipImage& expected) {
 ChipImage DeviceOperations::ReadChip() {
   ChipImage chip;
   // Read words always pass: the pass only fills the image.
+  lines_.ExpectSequentialReads(chip_.programWords);
   RunWordLoop(kReadProgramStatus, kVerifyFailed, Hints::Withheld, [&](std::size_t address) {
     const std::uint32_t read = ReadWord();
     chip.program[address] = read;

@@ -82,8 +82,8 @@ void ProgrammingJob::RunSteps() {
   const ChipDescription& chip = *options.chip;
 
   // The port is held for this job only and released on every way out.
-  const auto port = ports_.Connect();
-  PortLines lines(*port, clock_, state_.lineShadow);
+  const auto link = ports_.ConnectLink(clock_, state_.lineShadow);
+  FrameLink& lines = *link;
   lines.PrepareProgrammer(state_.programImage);
 
   FileSource bytes(file.Stream());
@@ -178,8 +178,8 @@ void ProgrammingJob::ReadSteps(const std::string& outputPath) {
   ApplyDialogSettings();
   const ChipDescription& chip = *controls_.Options().chip;
 
-  const auto port = ports_.Connect();
-  PortLines lines(*port, clock_, state_.lineShadow);
+  const auto link = ports_.ConnectLink(clock_, state_.lineShadow);
+  FrameLink& lines = *link;
   lines.PrepareProgrammer(state_.programImage);
   summary_.configLayout = chip.config;
   DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,

@@ -28,6 +28,7 @@ for file in \
   usr/bin/vestra usr/bin/vestra-cli \
   usr/share/man/man1/vestra.1.gz usr/share/man/man1/vestra-cli.1.gz \
   usr/share/bash-completion/completions/vestra-cli \
+  usr/lib/udev/rules.d/70-vestra-ftdi.rules \
   usr/share/applications/vestra.desktop \
   usr/share/metainfo/org.lod.vestra.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/vestra.svg \

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   clang libclang-rt-14-dev       # sanitizer build and the libFuzzer targets
   qt6-base-dev                   # Qt 6 Widgets, with the offscreen platform for tests
+  libftdi1-dev                   # the USB adapter: FT232R bit-bang
   libgtest-dev libgmock-dev
   scdoc groff-base man-db        # manual pages: written in scdoc, checked with groff
   bash-completion                # the completion test

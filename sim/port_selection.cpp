@@ -3,6 +3,9 @@
 #include <string_view>
 #include <utility>
 
+#include "adapter/ftdi_port_connector.h"
+#include "adapter/libftdi_device.h"
+#include "adapter/mapped_port.h"
 #include "base/failure_message.h"
 #include "device/ppdev_port.h"
 #include "sim/chip_file.h"
@@ -35,7 +38,8 @@ bool IsSimulatedPort(const std::string& name) {
 }
 
 PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel model,
-                             FailureReport reportSaveFailure, ProcessEndGuard& guard)
+                             FailureReport reportSaveFailure, ProcessEndGuard& guard,
+                             const PinMap& pins)
     : clock_(clock) {
   if (name == kSimulatedPortName) {
     followsChosenChip_ = true;
@@ -62,6 +66,16 @@ PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel mod
         std::make_unique<ChipFileConnector>(*simulator_, saved.model, path,
                                             std::move(reportSaveFailure)),
         *simulator_, guard);
+  } else if (IsFtdiPort(name)) {
+    const std::string serial =
+        name == kFtdiPortName ? "" : name.substr(std::string_view(kFtdiPortPrefix).size());
+    connector_ = std::make_unique<FtdiPortConnector>(MakeLibFtdiDevice, serial, pins, guard);
+  } else if (pins != kClassicPins) {
+    // The guard's idle write goes to the port past the map, so it must be
+    // this board's idle register, not the classic one's.
+    connector_ = std::make_unique<MappedPortConnector>(
+        std::make_unique<PpdevPortConnector>(name, guard, MappedDataRegister(pins, kLinesIdle)),
+        pins);
   } else {
     connector_ = std::make_unique<PpdevPortConnector>(name, guard);
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "adapter/pin_map.h"
 #include "device/clock.h"
 #include "device/port_connector.h"
 #include "device/process_end_guard.h"
@@ -29,11 +30,17 @@ bool IsSimulatedPort(const std::string& name);
 //   to `reportSaveFailure`.
 // Every port a job claims from it is registered with `guard` for as long as
 // the claim lasts.
+// - "ftdi" or "ftdi:SERIAL": an FTDI chip in bit-bang mode on the USB bus, the
+//   only one connected or the one with that serial number, looked for at
+//   each job.
+// `pins` is the adapter's map on a real port; the simulated port is the
+// classic board.
 // Throws FailureMessage when the chip file cannot be read or is damaged.
 class PortSelection {
  public:
   PortSelection(const std::string& name, Clock& clock, PicModel model,
-                FailureReport reportSaveFailure, ProcessEndGuard& guard);
+                FailureReport reportSaveFailure, ProcessEndGuard& guard,
+                const PinMap& pins = kClassicPins);
   // The connector keeps a reference to the socket.
   PortSelection(const PortSelection&) = delete;
   PortSelection& operator=(const PortSelection&) = delete;

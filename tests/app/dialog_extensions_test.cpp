@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -13,7 +14,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/adapter_menu.h"
 #include "app/input_file_dialog.h"
+#include "sim/ftdi_stand_in.h"
 #include "tests/app/dialog_bench.h"
 
 namespace vestra {
@@ -145,6 +148,47 @@ TEST(DialogExtensionsTest, AProtectedChipErasedWholeIsSaid) {
   EXPECT_EQ(ok.Text(), QStringLiteral("The chip was code-protected, so it was erased whole: its "
                                       "data EEPROM, ID locations and configuration word too"));
   EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FFDu);
+}
+
+TEST(DialogExtensionsTest, TheAdapterMenuListsTheFtdiDevicesFoundAndChoosesOne) {
+  testing::FakeClock clock;
+  ProcessEndGuard guard;
+  PortChoice choice(
+      "sim", clock, PicModel::Pic16F84A, [](const std::string&) {}, guard);
+  ProgrammerState state;
+  FtdiStandInOptions bus;
+  bus.devices.push_back({"", "", kFtdiOpenFailed});
+  ProgrammerContext context{
+      choice,  clock,
+      state,   nullptr,
+      {},      nullptr,
+      &choice, [&] { return std::make_unique<FtdiStandIn>(clock, kClassicPins, bus); }};
+  ProgrammerDialog dialog(context);
+  // The context menu is filled when the window is first shown.
+  dialog.show();
+  QApplication::processEvents();
+  QMenu* adapters = nullptr;
+  for (QAction* entry : dialog.SystemMenu().actions()) {
+    if (entry->text() == QString::fromUtf8(kAdapterMenuTitle)) {
+      adapters = entry->menu();
+    }
+  }
+  ASSERT_NE(adapters, nullptr);
+  emit adapters->aboutToShow();
+  QStringList texts;
+  for (QAction* entry : adapters->actions()) {
+    texts << (entry->isChecked() ? "*" : "") + entry->text() + (entry->isEnabled() ? "" : " -");
+  }
+  EXPECT_EQ(texts, QStringList({"Parallel port (/dev/parport0)", "FTDI VS000001: FT232R USB UART",
+                                "FTDI device this user may not open (see "
+                                "/usr/lib/udev/rules.d/70-vestra-ftdi.rules) -",
+                                "*Simulated adapter"}));
+  adapters->actions()[1]->trigger();
+  EXPECT_EQ(choice.Current(), "ftdi:VS000001");
+  emit adapters->aboutToShow();
+  EXPECT_TRUE(adapters->actions()[1]->isChecked());
+  EXPECT_FALSE(adapters->actions().back()->isChecked());
+  dialog.hide();
 }
 
 }  // namespace

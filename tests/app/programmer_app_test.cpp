@@ -169,6 +169,56 @@ TEST_F(ProgrammerAppTest, ChipAndExtensionsChosenInTheMenuAreRememberedPerUser) 
   EXPECT_EQ(secondShown, std::vector<std::string>{"PIC16F84/84A"}) << "unknown: the default";
 }
 
+// The entries of the context menu's Adapter submenu, checked ones marked "*".
+std::vector<std::string> AdapterEntries(QWidget& dialog) {
+  std::vector<std::string> entries;
+  QAction* submenu = MenuEntry(dialog, "Adapter");
+  if (submenu == nullptr || submenu->menu() == nullptr) {
+    ADD_FAILURE() << "no Adapter submenu";
+    return entries;
+  }
+  emit submenu->menu()->aboutToShow();
+  for (QAction* entry : submenu->menu()->actions()) {
+    entries.push_back((entry->isChecked() ? "*" : "") + entry->text().toStdString() +
+                      (entry->isEnabled() ? "" : " (disabled)"));
+  }
+  return entries;
+}
+
+QAction* AdapterEntry(QWidget& dialog, const QString& text) {
+  for (QAction* entry : MenuEntry(dialog, "Adapter")->menu()->actions()) {
+    if (entry->text() == text) {
+      return entry;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(ProgrammerAppTest, TheAdapterChosenInTheMenuIsRememberedAndTheCommandLineWins) {
+  std::vector<std::string> first, second, named;
+  Start({}, [&](QWidget& dialog) {
+    first = AdapterEntries(dialog);
+    AdapterEntry(dialog, "Simulated adapter")->trigger();
+    Exit(dialog);
+  });
+  // No USB here: the real library finds no FTDI device.
+  EXPECT_EQ(first,
+            (std::vector<std::string>{"*Parallel port (/dev/parport0)",
+                                      "No FTDI device found (disabled)", "Simulated adapter"}));
+  EXPECT_EQ(Store().ReadText("Port", "<none>"), QStringLiteral("sim"));
+  Start({}, [&](QWidget& dialog) {
+    second = AdapterEntries(dialog);
+    Exit(dialog);
+  });
+  EXPECT_EQ(second.back(), "*Simulated adapter");
+  Start({"--port=/dev/parport1"}, [&](QWidget& dialog) {
+    named = AdapterEntries(dialog);
+    Exit(dialog);
+  });
+  EXPECT_EQ(named.front(), "*Parallel port (/dev/parport1)");
+  EXPECT_EQ(Store().ReadText("Port", "<none>"), QStringLiteral("/dev/parport1"));
+}
+
 TEST_F(ProgrammerAppTest, AStopSignalSavesTheSettingsAndEndsWith128PlusItsNumber) {
   for (const int signal : {SIGTERM, SIGQUIT}) {
     Start(

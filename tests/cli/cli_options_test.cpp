@@ -57,6 +57,7 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
       {{"off"}, CliOperation::Off, -1, ""},
       {{"show", "a.hex"}, CliOperation::Show, -1, "a.hex"},
       {{"show"}, CliOperation::Show, -1, ""},
+      {{"adapters"}, CliOperation::Adapters, -1, ""},
   };
   for (const Case& c : cases) {
     const auto options = Parsed(c.arguments);
@@ -68,7 +69,8 @@ TEST(CliOptionsTest, OperationsWithAndWithoutAFile) {
                                               {"read"},
                                               {"off", "x"},
                                               {"show", "a", "b"},
-                                              {"erase", "a", "b"}}) {
+                                              {"erase", "a", "b"},
+                                              {"adapters", "x"}}) {
     EXPECT_FALSE(ParseCliOptions(bad).options) << bad[0];
   }
   EXPECT_EQ(ParseCliOptions({"show", "--chip"}).error,
@@ -120,6 +122,16 @@ TEST(CliOptionsTest, EverySettingInBothForms) {
   EXPECT_EQ(Parsed({"--port=sim:chip.txt", "--trace=t.txt", "verify", "a.hex"}).port,
             "sim:chip.txt")
       << "a simulated chip kept in a file traces as well";
+}
+
+TEST(CliOptionsTest, AnFtdiPortWithAnAdapterInBothForms) {
+  for (const auto& options : {Parsed({"--port", "ftdi:A5", "--adapter", "mine", "off"}),
+                              Parsed({"--port=ftdi:A5", "--adapter=mine", "off"})}) {
+    EXPECT_EQ(options.port, "ftdi:A5");
+    EXPECT_EQ(options.adapter, "mine");
+  }
+  EXPECT_EQ(Parsed({"off"}).adapter, "") << "the port's own default";
+  EXPECT_FALSE(ParseCliOptions({"--adapter"}).options);
 }
 
 TEST(CliOptionsTest, UsageErrors) {

@@ -61,6 +61,8 @@ check "--format inh16m verify a" "a.hex"
 check "program a.hex --qu" "--quiet"
 check "--trace " "B.HEX a.hex notes.txt sub"
 check "--port s" "sim"
+check "--port f" "ftdi"
+check "--port ftdi --adapter ft" "ft232r ft232r-direct"
 
 [[ $failed -eq 0 ]] && echo "completion of vestra-cli: all cases passed"
 exit "$failed"

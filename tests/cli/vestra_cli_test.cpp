@@ -602,4 +602,43 @@ TEST(VestraCliTest, OffSwitchesTheLinesOff) {
   EXPECT_EQ(RunCli({"--port=sim", "off", "x.hex"}).status, 2);
 }
 
+TEST(VestraCliTest, AdaptersListsTheBuiltInAndTheUsersAndRefusesADamagedFile) {
+  const auto home = std::filesystem::temp_directory_path() /
+                    ("vestra-cli-adapters-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "Lod");
+  const auto file = home / "Lod" / "adapters.ini";
+  std::ofstream(file) << "[bench-board]\ninterface = ftdi\ndata-out = ~4\nclock = ~7\n"
+                         "supply = ~0\nvpp = ~5\ndata-in = 2\n";
+  ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  const auto listed = RunCli({"adapters"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_THAT(listed.out, HasSubstr("ft232r-direct  ftdi      data-out=0 clock=1"));
+  EXPECT_THAT(listed.out,
+              HasSubstr("bench-board    ftdi      data-out=~4 clock=~7 supply=~0 vpp=~5 "
+                        "data-in=2  (" +
+                        file.string() + " line 1)"));
+  EXPECT_THAT(listed.out, HasSubstr("FTDI devices (--port ftdi or ftdi:SERIAL):\n"));
+  // A map of another kind of interface, or one that is not there, is refused
+  // before any port is touched.
+  const auto misfit = RunCli({"--port=ftdi", "--adapter=parallel", "off"});
+  EXPECT_EQ(misfit.status, 1);
+  EXPECT_THAT(misfit.err, StartsWith("The adapter does not fit the port.\n"));
+  EXPECT_THAT(RunCli({"--adapter=nowhere", "off"}).err, StartsWith("Unknown adapter.\n"));
+
+  std::ofstream(file, std::ios::app) << "[broken]\nclock = 9\n";
+  const auto damaged = RunCli({"--port=sim", "info"});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_THAT(damaged.err, StartsWith("The adapters file cannot be used.\n" + file.string() +
+                                      " line 9: a pin is a bit from 0 to 7"));
+  ::unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(home);
+}
+
+TEST(VestraCliTest, AnFtdiPortWithNoDeviceSaysSo) {
+  const auto run =
+      RunCli({"--port", "ftdi", "--chip", "16f84a", "program", Fixture("program_inh8m.hex")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("No FTDI device found."));
+}
+
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vestra {
+
+// Command codes of the chip's serial programming mode.
+enum class Command : std::uint8_t {
+  LoadConfiguration = 0x00,
+  EraseSetup1 = 0x01,
+  LoadData = 0x02,
+  LoadDataMemory = 0x03,
+  ReadData = 0x04,
+  ReadDataMemory = 0x05,
+  IncrementAddress = 0x06,
+  EraseSetup2 = 0x07,
+  BeginProgramming = 0x08,
+  BulkEraseProgramMemory = 0x09,
+};
+
+}  // namespace vestra
