@@ -70,6 +70,10 @@ TEST(MappedPortTest, AnotherMapCarriesAWholeJobToABoardWiredThatWay) {
     ASSERT_EQ(b.adapter.Chip()->ProgramWord(address), b.state.programImage[address]) << address;
   }
   EXPECT_EQ(b.adapter.DataRegister(), kLinesIdle);
+  // What the process's end writes straight to the port, past the map, is this
+  // board's idle register: through the board it reaches the chip as idle.
+  board.PortOut(kDataRegister, MappedDataRegister(pins, kLinesIdle));
+  EXPECT_EQ(b.adapter.DataRegister(), kLinesIdle);
 }
 
 TEST(MappedPortTest, TheClassicMapKeepsTheRecordedSequenceAccessForAccess) {
