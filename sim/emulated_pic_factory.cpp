@@ -6,6 +6,7 @@
 #include "sim/emulated_pic16f62xa.h"
 #include "sim/emulated_pic16f84.h"
 #include "sim/emulated_pic16f87_88.h"
+#include "sim/emulated_pic16f87xa.h"
 
 namespace vestra {
 
@@ -18,6 +19,7 @@ std::unique_ptr<EmulatedPic> MakeEmulatedPic(Clock& clock, PicOptions options) {
     case PicFamily::Pic12F6xx:
       return std::make_unique<EmulatedPic12F6xx>(clock, options);
     case PicFamily::Pic16F87xA:
+      return std::make_unique<EmulatedPic16F87xA>(clock, options);
     case PicFamily::Pic16F84:
       break;
   }
