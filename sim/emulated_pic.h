@@ -90,8 +90,10 @@ struct PicOptions {
     }
     if (facts.factoryCalibration && calibration) {
       options.program[facts.programWords - 1] = calibration->osccal;
+      // Bits 11:9 of these parts' word are not built and read 0.
+      constexpr std::uint32_t kBuiltBelowBandGap = 0x01FF;
       options.configWord =
-          (kBlankWord & ~kBandGapBits) | ((calibration->bandGap << kBandGapShift) & kBandGapBits);
+          kBuiltBelowBandGap | ((calibration->bandGap << kBandGapShift) & kBandGapBits);
     }
     return options;
   }
