@@ -229,6 +229,8 @@ void EmulatedPic12F6xx::CompleteCycle() {
       break;
     case CycleKind::BulkEraseProgram:
       // The calibration word and the band-gap trim go with the rest.
+      Note("calibration erased: OSCCAL word " + HexValue(program_[programMask_], 4) +
+           ", band gap " + std::to_string((config_ & kBandGapBits) >> kBandGapShift));
       program_.fill(kBlankWord);
       config_ = kErasedConfig;
       if (cycle.idsToo) {

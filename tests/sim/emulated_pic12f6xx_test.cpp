@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/hex_value.h"
 #include "tests/sim/pic_line_host.h"
 
 namespace vestra {
@@ -209,8 +210,15 @@ TEST(EmulatedPic12F6xxTest, EachChipHasItsOwnCalibrationWhichABulkEraseLosesUnle
     const std::uint32_t bandGap = host.Read() & 0x3000;
     EXPECT_EQ(osccal, calibration.osccal);
     EXPECT_EQ(bandGap, calibration.bandGap << 12);
+    host.Chip().SetNarration(true);
     BulkEraseProgram(host);
     host.Leave();
+    EXPECT_NE(host.Chip().TakeNarration().find("calibration erased: OSCCAL word " +
+                                               HexValue(calibration.osccal, 4) + ", band gap " +
+                                               std::to_string(calibration.bandGap)),
+              std::string::npos)
+        << "the trace shows what was lost";
+    host.Chip().SetNarration(false);
 
     host.EnterVppFirst();
     ProgramWord(host, 0x2805);
@@ -226,6 +234,37 @@ TEST(EmulatedPic12F6xxTest, EachChipHasItsOwnCalibrationWhichABulkEraseLosesUnle
     EXPECT_EQ(host.Chip().ProgramWord(0x3FF), c.restore ? calibration.osccal : 0x3FFFu);
     EXPECT_EQ(host.Chip().ConfigWord() >> 12, c.restore ? calibration.bandGap : 0x3u);
   }
+}
+
+TEST(EmulatedPic12F6xxTest, PublishedProtectionDisableClearsAProtectedChipAndKeepsTheCalibration) {
+  // Band gap 10, CP and CPD on.
+  PicLineHost host(UsedChip(PicModel::Pic16F676, 0x207F));
+  host.EnterVppFirst();
+  host.Increment(0x3FF);
+  const std::uint32_t osccal = host.Read();
+  EXPECT_EQ(osccal, FactsOf(PicModel::Pic16F676).factoryCalibration->osccal);
+  host.Load(0x00, 0x3FFF);
+  host.Increment(7);
+  const std::uint32_t bandGap = host.Read() & 0x3000;
+  BulkEraseProgram(host);
+  host.Command(0x0B);
+  host.Wait(kTeraMs);
+  host.Leave();
+
+  host.EnterVppFirst();
+  host.Increment(0x3FF);
+  ProgramWord(host, osccal);
+  host.Load(0x00, 0x3FFF);
+  host.Increment(7);
+  ProgramWord(host, 0x01FF | bandGap);
+  host.Leave();
+  EXPECT_FALSE(host.Chip().CodeProtected());
+  const PicMemories m = host.Chip().Memories();
+  EXPECT_EQ(m.program[0], 0x3FFFu);
+  EXPECT_EQ(m.program[0x3FF], osccal);
+  EXPECT_EQ(m.configWord, 0x21FFu);
+  EXPECT_EQ(m.idLocations[0], 0x3FFFu);
+  EXPECT_EQ(m.dataMemory[0], 0xFFu);
 }
 
 TEST(EmulatedPic12F6xxTest, BulkErasesClearByAddressAndDataProtection) {
