@@ -45,7 +45,7 @@ SavedChip LoadChipFile(const std::string& path, PicModel modelIfNew) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) {
-      return SavedChip::Blank(modelIfNew);
+      return SavedChip::FactoryNew(modelIfNew);
     }
     FailToRead(path, std::strerror(errno));
   }

@@ -7,8 +7,8 @@
 namespace vestra {
 
 // Reads the simulated chip kept in `path`. A file that does not exist yet is a
-// blank chip of `modelIfNew`. Throws FailureMessage when the file cannot be read
-// or is damaged, naming the file (and the line).
+// chip of `modelIfNew` as it leaves the factory (blank, with its calibration). Throws
+// FailureMessage when the file cannot be read or is damaged, naming the file (and the line).
 SavedChip LoadChipFile(const std::string& path, PicModel modelIfNew);
 
 // Writes the chip to `path` whole or not at all: the text goes to a temporary

@@ -236,6 +236,24 @@ SavedChip SavedChip::Blank(PicModel model) {
            PicOptions::BlankDataMemory()}};
 }
 
+SavedChip SavedChip::FactoryNew(PicModel model) {
+  const PicOptions options = PicOptions::FactoryNew(model);
+  return {model,
+          {options.program, options.idLocations, options.configWord, options.dataMemory,
+           options.configWord2}};
+}
+
+PicOptions SavedChip::Options() const {
+  PicOptions options;
+  options.model = model;
+  options.program = memories.program;
+  options.idLocations = memories.idLocations;
+  options.configWord = memories.configWord;
+  options.dataMemory = memories.dataMemory;
+  options.configWord2 = memories.configWord2;
+  return options;
+}
+
 std::string ChipFileText(const SavedChip& chip) {
   const PicMemories& memories = chip.memories;
   std::string text = kHeader;

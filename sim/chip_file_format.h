@@ -15,7 +15,13 @@ struct SavedChip {
   PicMemories memories;
   bool operator==(const SavedChip&) const = default;
 
+  // Every cell blank: what a file that leaves out every memory line holds.
   static SavedChip Blank(PicModel model);
+  // The chip as it leaves the factory (PicOptions::FactoryNew): on the
+  // calibrated parts, blank but for the model's own calibration.
+  static SavedChip FactoryNew(PicModel model);
+  // The chip's options: its model and what it holds.
+  PicOptions Options() const;
 };
 
 // The chip as a text a person can read and edit:
@@ -27,6 +33,10 @@ struct SavedChip {
 //   id 3FFF 3FFF 3FFF 3FFF
 //   program 0008: 3FFF 1683 0185 1283 0186 0186 0A86 2808
 //   eeprom 00: 48 45 4C 4C 4F FF FF FF
+//
+// On the calibrated parts (12F629 family) the calibration is an ordinary word and
+// bits: the OSCCAL RETLW in the program line at 03F8, the band-gap trim in bits
+// 13:12 of `config`.
 //
 // Words are 4 hex digits (at most 3FFF), bytes 2; a program or eeprom line gives
 // the address of its first cell, a multiple of 8, and 8 cells. Any line left out

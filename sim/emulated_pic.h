@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ inline constexpr std::uint32_t kConfigWordAddress = 0x2007;
 // The second configuration word, on the parts that have one.
 inline constexpr std::uint32_t kConfigWord2Address = 0x2008;
 inline constexpr std::uint8_t kBlankDataByte = 0xFF;
+// Where the calibrated parts keep their band-gap trim in the configuration word.
+inline constexpr std::uint32_t kBandGapShift = 12;
+inline constexpr std::uint32_t kBandGapBits = 0x3u << kBandGapShift;
 // The largest memories of any emulated part.
 inline constexpr std::size_t kLargestProgramWords = 8192;
 inline constexpr std::size_t kLargestDataBytes = 256;
@@ -74,6 +78,25 @@ struct PicOptions {
 
   static EmulatedProgram BlankProgram() { return {}; }
   static DataMemory BlankDataMemory() { return {}; }
+  // A chip as it leaves the factory: blank, and on the calibrated parts holding
+  // `calibration` (the model's own when none is given) at its last program word
+  // and in configuration bits 13:12.
+  static PicOptions FactoryNew(PicModel model, std::optional<PicCalibration> calibration = {}) {
+    PicOptions options;
+    options.model = model;
+    const PicModelFacts& facts = FactsOf(model);
+    if (!calibration) {
+      calibration = facts.factoryCalibration;
+    }
+    if (facts.factoryCalibration && calibration) {
+      options.program[facts.programWords - 1] = calibration->osccal;
+      // Bits 11:9 of these parts' word are not built and read 0.
+      constexpr std::uint32_t kBuiltBelowBandGap = 0x01FF;
+      options.configWord =
+          kBuiltBelowBandGap | ((calibration->bandGap << kBandGapShift) & kBandGapBits);
+    }
+    return options;
+  }
 };
 
 // A mid-range PIC as seen from its pins in program/verify mode: what the

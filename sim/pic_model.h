@@ -19,6 +19,14 @@ enum class PicModel {
   Pic16F648A,
   Pic16F87,
   Pic16F88,
+  Pic12F629,
+  Pic12F675,
+  Pic16F630,
+  Pic16F676,
+  Pic16F873A,
+  Pic16F874A,
+  Pic16F876A,
+  Pic16F877A,
 };
 
 // Parts that are programmed alike; each has its own emulation in sim/.
@@ -26,6 +34,17 @@ enum class PicFamily {
   Pic16F84,     // 16F84, 16F84A, 16F83, 16C84
   Pic16F62xA,   // 16F627A, 16F628A, 16F648A
   Pic16F87_88,  // 16F87, 16F88
+  Pic12F6xx,    // 12F629, 12F675, 16F630, 16F676
+  Pic16F87xA,   // 16F873A, 16F874A, 16F876A, 16F877A
+};
+
+// What the factory writes into each chip of the calibrated parts after
+// measuring it: the RETLW that loads OSCCAL, at the last program word, and the
+// band-gap trim in bits 13:12 of the configuration word.
+struct PicCalibration {
+  std::uint32_t osccal;   // 0x34xx
+  std::uint32_t bandGap;  // 0-3, as bits 13:12
+  bool operator==(const PicCalibration&) const = default;
 };
 
 struct PicModelFacts {
@@ -46,6 +65,9 @@ struct PicModelFacts {
   // commands of their own (the 'F84A and the later families); the older parts bulk erase with
   // commands 1 and 7 around the cycle instead.
   bool bulkEraseCommands;
+  // On the calibrated parts, the calibration an emulated chip of this model
+  // leaves the factory with unless it is given its own.
+  std::optional<PicCalibration> factoryCalibration;
 };
 
 const PicModelFacts& FactsOf(PicModel model);

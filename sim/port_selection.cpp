@@ -53,12 +53,7 @@ PortSelection::PortSelection(const std::string& name, Clock& clock, PicModel mod
     }
     const SavedChip saved = LoadChipFile(path, model);
     SimulatedAdapterOptions options;
-    options.chip.model = saved.model;
-    options.chip.program = saved.memories.program;
-    options.chip.idLocations = saved.memories.idLocations;
-    options.chip.configWord = saved.memories.configWord;
-    options.chip.dataMemory = saved.memories.dataMemory;
-    options.chip.configWord2 = saved.memories.configWord2;
+    options.chip = saved.Options();
     auto& chip = chips_[saved.model];
     chip = std::make_unique<SimulatedAdapter>(clock, options);
     simulator_ = chip.get();
@@ -88,7 +83,7 @@ void PortSelection::FitChip(PicModel model) {
   auto& chip = chips_[model];
   if (!chip) {
     SimulatedAdapterOptions options;
-    options.chip.model = model;
+    options.chip = PicOptions::FactoryNew(model);
     chip = std::make_unique<SimulatedAdapter>(clock_, options);
   }
   simulator_ = chip.get();

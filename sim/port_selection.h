@@ -21,7 +21,7 @@ bool IsSimulatedPort(const std::string& name);
 
 // The port a front end was started with:
 // - a ppdev device path;
-// - "sim": a simulated adapter with a blank chip of `model` that keeps its
+// - "sim": a simulated adapter with a new chip of `model` that keeps its
 //   memory for as long as this object lives (the whole process). FitChip
 //   puts another model in the socket;
 // - "sim:FILE": the same adapter with the chip kept in FILE between runs. FILE
@@ -50,7 +50,7 @@ class PortSelection {
   SimulatedAdapter* Simulator() { return simulator_; }
 
   // With "sim", the socket holds a chip of `model` from the next job on: each
-  // model is its own chip, made blank when first chosen and kept with what it
+  // model is its own chip, new from the factory when first chosen and kept with what it
   // holds while another one is in the socket. A chip file names its chip, and
   // a real port has the one the person put in: both stay as they are.
   void FitChip(PicModel model);

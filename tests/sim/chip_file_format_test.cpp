@@ -120,10 +120,14 @@ TEST(ChipFileFormatTest, DamagedFileIsRefusedNamingTheLineAndWhatIsWrong) {
       {"id 0001 0002 0003\n", "1: expected 4 words after 'id', found 3."},
       {"model PIC16F877\n",
        "1: unknown model 'PIC16F877' (expected PIC16F84, PIC16F84A, "
-       "PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, PIC16F648A, PIC16F87 or PIC16F88)."},
+       "PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, PIC16F648A, PIC16F87, PIC16F88, "
+       "PIC12F629, PIC12F675, PIC16F630, PIC16F676, PIC16F873A, PIC16F874A, PIC16F876A or "
+       "PIC16F877A)."},
       {"model pic16f84a\n",
        "1: unknown model 'pic16f84a' (expected PIC16F84, PIC16F84A, "
-       "PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, PIC16F648A, PIC16F87 or PIC16F88)."},
+       "PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, PIC16F648A, PIC16F87, PIC16F88, "
+       "PIC12F629, PIC12F675, PIC16F630, PIC16F676, PIC16F873A, PIC16F874A, PIC16F876A or "
+       "PIC16F877A)."},
       {"config 3FFF\nmodel PIC16F84\n", "2: 'model' must come before the memories."},
       {"program" + words + "\n",
        "1: expected an address of 4 hex digits and a colon after "

@@ -158,6 +158,53 @@ TEST_F(ChipFileTest, SelectedPortPutsALaterPartWithItsWholeMemoriesInTheSocket) 
   EXPECT_EQ(Read(), ChipFileText(saved));
 }
 
+TEST_F(ChipFileTest, CalibratedChipIsNewFromTheFactoryAndKeepsItsCalibrationInItsFile) {
+  const SavedChip fresh = LoadChipFile(Path(), PicModel::Pic12F675);
+  EXPECT_EQ(fresh, SavedChip::FactoryNew(PicModel::Pic12F675));
+  EXPECT_EQ(fresh.memories.program[0x3FF], 0x3454u) << "a RETLW with the chip's OSCCAL";
+  EXPECT_EQ(fresh.memories.configWord >> 12, 0x1u) << "its band-gap trim";
+
+  testing::FakeClock clock;
+  ProcessEndGuard guard;
+  {
+    PortSelection selection(
+        "sim:" + Path(), clock, PicModel::Pic12F675, [](const std::string&) {}, guard);
+    EXPECT_EQ(selection.Simulator()->Chip()->ProgramWord(0x3FF), 0x3454u);
+    selection.Connector().Connect().reset();
+  }
+  const std::string text = Read();
+  for (const char* line : {"\nmodel PIC12F675\n", "\nconfig 11FF\n",
+                           "\nprogram 03F8: 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3454\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+  EXPECT_EQ(LoadChipFile(Path(), PicModel::Pic16F84A), fresh);
+
+  // Without a file, each model chosen is a chip of its own, new as well.
+  PortSelection socket(
+      "sim", clock, PicModel::Pic16F630, [](const std::string&) {}, guard);
+  EXPECT_EQ(socket.Simulator()->Chip()->Memories(),
+            SavedChip::FactoryNew(PicModel::Pic16F630).memories);
+  socket.FitChip(PicModel::Pic16F877A);
+  EXPECT_EQ(socket.Simulator()->Chip()->Memories(), SavedChip::Blank(PicModel::Pic16F877A).memories)
+      << "a part without calibration leaves the factory blank";
+}
+
+TEST_F(ChipFileTest, SelectedPortHoldsAn8KWordChipWhole) {
+  SavedChip saved = SavedChip::Blank(PicModel::Pic16F877A);
+  saved.memories.configWord = 0x1F72;
+  saved.memories.program[0x1FFF] = 0x0123;
+  saved.memories.program[0x1000] = 0x0456;
+  saved.memories.dataMemory[0xFF] = 0x45;
+  Write(ChipFileText(saved));
+  testing::FakeClock clock;
+  ProcessEndGuard guard;
+  PortSelection selection(
+      "sim:" + Path(), clock, PicModel::Pic16F84A, [](const std::string&) {}, guard);
+  EXPECT_EQ(selection.Simulator()->Chip()->Memories(), saved.memories);
+  selection.Connector().Connect().reset();
+  EXPECT_EQ(Read(), ChipFileText(saved));
+}
+
 TEST_F(ChipFileTest, SelectedPortRefusesADamagedFileOrNone) {
   Write("model PIC16F84A\nconfig 3FFF\nprogram 0000: 0000\n");
   testing::FakeClock clock;

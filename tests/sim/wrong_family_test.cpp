@@ -29,14 +29,18 @@ constexpr std::uint32_t kNewWord = 0x2AAA;
 
 // A chip that has been programmed before, unprotected, with a configuration
 // word every family enters with either way.
-SimulatedAdapterOptions UsedChip(PicModel model) {
+SimulatedAdapterOptions UsedChip(PicModel model, std::uint32_t config = kBlankWord) {
   SimulatedAdapterOptions options = ChipOf(model);
   options.chip.program.fill(kOldWord);
+  options.chip.configWord = config;
   return options;
 }
 
 struct Bench {
-  explicit Bench(PicModel model) : adapter(view, UsedChip(model)) { image.fill(kNewWord); }
+  explicit Bench(PicModel model, std::uint32_t config = kBlankWord)
+      : adapter(view, UsedChip(model, config)) {
+    image.fill(kNewWord);
+  }
 
   // Runs one pass of the 'F84 driver; returns its failure text or "".
   std::string Run(void (DeviceOperations::*pass)()) {
@@ -65,6 +69,10 @@ TEST(WrongFamilyTest, The84DriverGetsAWrongResultOnEveryLaterPart) {
   // blank check. On the 62xA 0x08 only programs (bits can only clear) and 01/07
   // mean nothing; the 87/88 do not even enter with VPP 10 ms after VDD, and a
   // chip that did not enter leaves RB7 to its pull-up, which reads as blank.
+  // The 12F629 family programs only, as the 62xA. On the 87xA each 0x08 erases
+  // and programs the whole block of eight from latches loaded with one word:
+  // the word just written reads back right, so the driver reports nothing,
+  // while the block's earlier words are left erased.
   struct Case {
     PicModel model;
     void (DeviceOperations::*pass)();
@@ -84,6 +92,14 @@ TEST(WrongFamilyTest, The84DriverGetsAWrongResultOnEveryLaterPart) {
       {PicModel::Pic16F87, kErase, "erase", false},
       {PicModel::Pic16F88, kProgram, "program", true},
       {PicModel::Pic16F88, kErase, "erase", false},
+      {PicModel::Pic12F629, kProgram, "program", true},
+      {PicModel::Pic12F675, kErase, "erase", true},
+      {PicModel::Pic16F630, kProgram, "program", true},
+      {PicModel::Pic16F676, kErase, "erase", true},
+      {PicModel::Pic16F873A, kProgram, "program", false},
+      {PicModel::Pic16F874A, kErase, "erase", true},
+      {PicModel::Pic16F876A, kProgram, "program", false},
+      {PicModel::Pic16F877A, kErase, "erase", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(FactsOf(c.model).name) + " " + c.passName);
@@ -96,6 +112,18 @@ TEST(WrongFamilyTest, The84DriverGetsAWrongResultOnEveryLaterPart) {
   }
 }
 
+TEST(WrongFamilyTest, The84EntryNeverReachesA629FamilyPartRunningItsInternalOscillator) {
+  // Internal oscillator without CLKOUT, MCLR as I/O, band gap 01: with VDD
+  // first the chip runs its own program and VPP on GP3 means nothing to it.
+  for (const PicModel model : {PicModel::Pic12F629, PicModel::Pic16F676}) {
+    SCOPED_TRACE(FactsOf(model).name);
+    Bench b(model, 0x11D4);
+    EXPECT_NE(b.Run(&DeviceOperations::ProgramDevice), "");
+    EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), kOldWord);
+    EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x11D4u);
+  }
+}
+
 TEST(WrongFamilyTest, The84WordCycleWithAnEntryThatFitsStillWritesWrong) {
   struct Case {
     PicModel model;
@@ -105,6 +133,7 @@ TEST(WrongFamilyTest, The84WordCycleWithAnEntryThatFitsStillWritesWrong) {
       {PicModel::Pic16F84A, kNewWord},
       // Programming only: the old bits stay cleared.
       {PicModel::Pic16F628A, kOldWord & kNewWord},
+      {PicModel::Pic12F675, kOldWord & kNewWord},
       // 0x08 erases the row and waits for 0x17; nothing is programmed.
       {PicModel::Pic16F88, kBlankWord},
   };
