@@ -14,6 +14,9 @@ constexpr const char* kStuckLowDetail =
     "second reading, data line pulled low by D0: status bit 6 is 0 where it should be 1\n"
     "The status line does not follow D0: check the cable (D0 on pin 2, ACK on pin 10) "
     "and the adapter's supply.";
+// The later families want 5 us between the last voltage's rise and the first
+// clock edge; the port's own access time does not promise that.
+constexpr std::int32_t kEntryHoldMs = 1;
 }  // namespace
 
 void PortLines::WriteLines(std::uint8_t clearMask, std::uint8_t setMask) {
@@ -37,7 +40,26 @@ void PortLines::WaitMs(std::int32_t ms) {
   }
 }
 
-void PortLines::EnterProgrammingMode() {
+void PortLines::EnterProgrammingMode(EntryOrder order) {
+  if (order == EntryOrder::VppFirst) {
+    // The supply goes off first if it was on, so the chip starts from power-up
+    // with MCLR already at the programming voltage: it never runs its program.
+    WriteLines(kLineVpp, kLineData | kLineClock | kLineSupply);
+    WaitMs(kTransitionMs);
+    WriteLines(kLineSupply, 0);
+    WaitMs(kEntryHoldMs);
+    return;
+  }
+  if (order == EntryOrder::VddThenVppAtOnce) {
+    // From everything off, so the supply's rise is a fresh one; the
+    // programming voltage follows on the very next write.
+    WriteLines(0, kLineData | kLineClock | kLineSupply | kLineVpp);
+    WaitMs(kTransitionMs);
+    WriteLines(kLineSupply, 0);
+    WriteLines(kLineVpp, 0);
+    WaitMs(kEntryHoldMs);
+    return;
+  }
   // Supply first with the programming voltage off; the chip enters its
   // program/verify mode when the voltage rises with clock and data held.
   WriteLines(kLineSupply, kLineData | kLineClock | kLineVpp);

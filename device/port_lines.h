@@ -26,6 +26,19 @@ inline constexpr std::int32_t kTransitionMs = 10;
 inline constexpr const char* kHardwareFaultMessage =
     "Hardware fault.  Check power, connections and port used.";
 
+// The order in which a chip's family wants its supply and programming voltage
+// raised to enter program/verify mode.
+enum class EntryOrder {
+  // Supply, a settling time, then the programming voltage: the 'F84 family.
+  VddFirst,
+  // Supply, then the programming voltage at once: the 87/88 count at most
+  // 250 us between the two and would run their program otherwise.
+  VddThenVppAtOnce,
+  // Programming voltage with the supply off, then the supply: the only way
+  // into a 62xA that runs on its internal oscillator with MCLR as I/O.
+  VppFirst,
+};
+
 // The last value written to the data register. The register cannot be read back
 // on every port, so this copy is the truth; it lives as long as the process and
 // is never reset between jobs.
@@ -49,7 +62,8 @@ class PortLines {
   // Busy-waits at least ms milliseconds on the clock, also across its wrap.
   void WaitMs(std::int32_t ms);
 
-  void EnterProgrammingMode();
+  // Entering again without leaving first starts the chip over at address 0.
+  void EnterProgrammingMode(EntryOrder order = EntryOrder::VddFirst);
   void LeaveProgrammingMode();
   // Throws FailureMessage(kHardwareFaultMessage) when the adapter does not
   // answer, leaving the lines at kLinesSupplyOnly.

@@ -14,6 +14,8 @@ inline constexpr std::uint32_t kBlankWord = 0x3FFF;
 // The words the chip should hold, indexed by word address. Words are kept as
 // 32-bit values so that a file word above 14 bits survives to the comparison
 // and fails there instead of being silently truncated.
-using ProgramImage = std::array<std::uint32_t, kProgramWords>;
+// Sized for the largest chip; a pass goes over its own chip's words only.
+inline constexpr std::size_t kImageWords = 8192;
+using ProgramImage = std::array<std::uint32_t, kImageWords>;
 
 }  // namespace vestra

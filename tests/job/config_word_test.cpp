@@ -72,8 +72,8 @@ TEST(ChipTableTest, NamesAndSizes) {
   EXPECT_EQ(FindChip("16c84")->programWords, 1024u);
   EXPECT_EQ(FindChip("16f877"), nullptr);
   for (const ChipDescription& chip : ChipTable()) {
-    EXPECT_EQ(chip.eepromBytes, 64u) << chip.name;
-    EXPECT_LE(chip.programWords, kProgramWords) << "fits the image";
+    EXPECT_LE(chip.eepromBytes, kMaxEepromBytes) << chip.name;
+    EXPECT_LE(chip.programWords, kImageWords) << "fits the image";
   }
 }
 
