@@ -143,13 +143,16 @@ constexpr BulkEraseProcedure k84ChipErase{
 
 // 001001 erases at once (TERA 6 ms): from configuration memory it takes
 // program memory, the configuration word and the ID locations, whatever the
-// protection; 001011 then takes data memory.
+// protection; 001011 then takes data memory. The ID locations can only be
+// programmed (bits cleared), and nothing else erases them, so writing program
+// memory takes them too: a file's IDs can always be written.
 constexpr BulkEraseProcedure k62xAProgramErase{
     .name = "bulk erase command",
     .beforeCycle = kArmProgramErase,
     .afterCycle = {},
     .beginsCycle = false,
     .waitMs = 6,
+    .fromConfigMemory = true,
 };
 constexpr BulkEraseProcedure k62xAChipErase{
     .name = "bulk erase from configuration memory",

@@ -227,6 +227,9 @@ EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& takesPart, bool fas
     Enter();
     if (!isProtected) {
       BulkEraseProgramMemory(procedure);
+      if (procedure.fromConfigMemory) {
+        Enter();
+      }
     }
     const WriteCycle& cycle = fast && chip_.fastCycle && AnswersDeviceId(chip_, deviceId)
                                   ? *chip_.fastCycle

@@ -35,6 +35,13 @@ const Part kParts[] = {
     {"16f84", PicModel::Pic16F84, 0x3FF9, 0x000F},
     {"16f83", PicModel::Pic16F83, 0x3FF9, 0x3FDF},
     {"16c84", PicModel::Pic16C84, 0x0019, 0x000F},
+    // Bits 12:9 read 1; MCLR, brown-out on, LVP and data protection off.
+    {"16f627a", PicModel::Pic16F627A, 0x3F69, 0x1F69},
+    {"16f628a", PicModel::Pic16F628A, 0x3F69, 0x1F69},
+    {"16f648a", PicModel::Pic16F648A, 0x3F69, 0x1F69},
+    // CCP1 on RB0, debugger and write protection off as well.
+    {"16f87", PicModel::Pic16F87, 0x3F69, 0x1F69},
+    {"16f88", PicModel::Pic16F88, 0x3F69, 0x1F69},
 };
 
 std::string PartName(const Part& part) {
@@ -163,8 +170,9 @@ TEST(EveryChipJobTest, AFileReadFromOneChipMakesAnotherItsCopy) {
         b.controls.options.wholeFile = true;
         b.controls.options.onlyUsedWords = fast;
         const std::vector<std::string> failures = b.RunJob(kProgramming, copy);
-        if (wasProtected && !fast) {
+        if (wasProtected && !fast && RowOf(part).family->writeErases) {
           // Writing every word cannot get past the protection: it says so.
+          // The families that erase before every write get past it.
           EXPECT_THAT(failures, ElementsAre("Verify failed during programming")) << name;
           continue;
         }
