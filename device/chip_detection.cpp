@@ -1,6 +1,5 @@
 #include "device/chip_detection.h"
 
-#include "base/hex_value.h"
 #include "device/serial_protocol.h"
 
 namespace vestra {
@@ -37,7 +36,6 @@ ChipIdentity ReadChipIdentity(PortLines& lines) {
   ChipIdentity identity;
   for (const EntryOrder order : {EntryOrder::VddFirst, EntryOrder::VppFirst}) {
     const std::uint32_t read = ReadDeviceId(lines, order);
-    lines.Annotate("DEVICE ID read " + HexValue(read, 4));
     if (const ChipDescription* chip = ChipWithDeviceId(read)) {
       return ChipIdentity{chip, read};
     }

@@ -26,8 +26,9 @@ std::string KnownChips() {
 }  // namespace
 
 const ChipDescription& ChooseChip(PortLines& lines, ChipChoice choice,
-                                  const ChipDescription& chosen, std::vector<std::string>& notes) {
-  if (choice == ChipChoice::Given) {
+                                  const ChipDescription& chosen, std::vector<std::string>& notes,
+                                  std::string& detected) {
+  if (choice == ChipChoice::Given || (choice == ChipChoice::Checked && !chosen.deviceId)) {
     return chosen;
   }
   const ChipIdentity identity = ReadChipIdentity(lines);
@@ -49,7 +50,7 @@ const ChipDescription& ChooseChip(PortLines& lines, ChipChoice choice,
                     "; choose a PIC16F83 or PIC16C84 by name (--chip) if it is one");
     return DefaultChip();
   }
-  notes.push_back("detected " + Identified(identity));
+  detected = Identified(identity);
   return *identity.chip;
 }
 

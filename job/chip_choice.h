@@ -21,10 +21,13 @@ enum class ChipChoice {
   Detected,
 };
 
-// The chip the job works on. Reads the device ID unless `choice` is Given;
-// throws FailureMessage for an ID no row knows, and for Checked when the ID
-// names another row. What a person should know goes into `notes`.
+// The chip the job works on. Reads the device ID unless `choice` is Given
+// (or Checked with a row that has no ID to check); throws FailureMessage for
+// an ID no row knows, and for Checked when the ID names another row. A chip
+// detected is named in `detected` ("PIC16F628A (device ID 0x1066, revision
+// 6)"); what else a person should know goes into `notes`.
 const ChipDescription& ChooseChip(PortLines& lines, ChipChoice choice,
-                                  const ChipDescription& chosen, std::vector<std::string>& notes);
+                                  const ChipDescription& chosen, std::vector<std::string>& notes,
+                                  std::string& detected);
 
 }  // namespace vestra

@@ -45,7 +45,8 @@ void ProgrammingJob::ApplyDialogSettings() {
 }
 
 const ChipDescription& ProgrammingJob::TakeChip(PortLines& lines, const JobOptions& options) {
-  chip_ = &ChooseChip(lines, options.chipChoice, *options.chip, summary_.notes);
+  chip_ =
+      &ChooseChip(lines, options.chipChoice, *options.chip, summary_.notes, summary_.detectedChip);
   if (chip_ != options.chip) {
     state_.configWord = ConfigWordFromFields(controls_.Fields(), chip_->config);
   }

@@ -181,7 +181,8 @@ TEST(VestraCliTest, ProgramsTheSimulatedChipWithProgressAndASummaryOnStandardErr
   EXPECT_THAT(run.err, HasSubstr("PROGRAMMING 100%"));
   EXPECT_THAT(run.err, HasSubstr("VERIFY 100%"));
   EXPECT_THAT(LastLine(run.err),
-              MatchesRegex("Programmed 8 words, verified 1024 words, configuration word "
+              MatchesRegex("PIC16F84/84A \\(device ID 0x0562, revision 2\\): "
+                           "Programmed 8 words, verified 1024 words, configuration word "
                            "0x3FFD \\(XT oscillator, watchdog on, power-up timer off, code "
                            "protection off\\) in [0-9]+\\.[0-9] s"));
   EXPECT_EQ(run.out, "");
@@ -205,7 +206,9 @@ TEST(VestraCliTest, ConfigurationWordAsTheChosenChipReadsIt) {
 TEST(VestraCliTest, EraseAndVerifyOfABlankChip) {
   const auto erase = RunCli({"--port", "sim", "erase", Fixture("program_inh8m.hex")});
   EXPECT_EQ(erase.status, 0);
-  EXPECT_THAT(LastLine(erase.err), MatchesRegex("Erased, 1024 words blank in [0-9]+\\.[0-9] s"));
+  EXPECT_THAT(LastLine(erase.err),
+              MatchesRegex("PIC16F84/84A \\(device ID 0x0562, revision 2\\): Erased, "
+                           "1024 words blank in [0-9]+\\.[0-9] s"));
   EXPECT_EQ(RunCli({"--port", "sim", "--quiet", "erase", Fixture("program_inh8m.hex")}).err, "")
       << "quiet means no summary either";
   // A fresh simulated chip is blank: the program is not on it.

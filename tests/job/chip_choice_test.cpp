@@ -48,25 +48,30 @@ TEST(ChipChoiceTest, DetectionTakesTheRowTheDeviceIdNamesAndProgramsIt) {
   struct Case {
     PicModel model;
     const char* row;
-    const char* note;
+    const char* detected;  // or the note when there is no ID
   };
   const Case cases[] = {
-      {PicModel::Pic16F84A, "16f84", "detected PIC16F84/84A (device ID 0x0562, revision 2)"},
+      {PicModel::Pic16F84A, "16f84", "PIC16F84/84A (device ID 0x0562, revision 2)"},
       {PicModel::Pic16F84, "16f84",
        "the chip has no device ID: taken as a PIC16F84/84A; choose a PIC16F83 or PIC16C84 by "
        "name (--chip) if it is one"},
-      {PicModel::Pic16F627A, "16f627a", "detected PIC16F627A (device ID 0x1044, revision 4)"},
-      {PicModel::Pic16F628A, "16f628a", "detected PIC16F628A (device ID 0x1066, revision 6)"},
-      {PicModel::Pic16F648A, "16f648a", "detected PIC16F648A (device ID 0x1101, revision 1)"},
-      {PicModel::Pic16F87, "16f87", "detected PIC16F87 (device ID 0x0723, revision 3)"},
-      {PicModel::Pic16F88, "16f88", "detected PIC16F88 (device ID 0x0768, revision 8)"},
+      {PicModel::Pic16F627A, "16f627a", "PIC16F627A (device ID 0x1044, revision 4)"},
+      {PicModel::Pic16F628A, "16f628a", "PIC16F628A (device ID 0x1066, revision 6)"},
+      {PicModel::Pic16F648A, "16f648a", "PIC16F648A (device ID 0x1101, revision 1)"},
+      {PicModel::Pic16F87, "16f87", "PIC16F87 (device ID 0x0723, revision 3)"},
+      {PicModel::Pic16F88, "16f88", "PIC16F88 (device ID 0x0768, revision 8)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(FactsOf(c.model).name);
     Bench b(c.model, ChipChoice::Detected);
     EXPECT_EQ(b.Detected(kFile), FindChip(c.row));
     EXPECT_THAT(b.person.Failures(), IsEmpty());
-    EXPECT_THAT(b.summary.notes, ElementsAre(c.note));
+    if (b.summary.detectedChip.empty()) {
+      EXPECT_THAT(b.summary.notes, ElementsAre(c.detected));
+    } else {
+      EXPECT_EQ(b.summary.detectedChip, c.detected);
+      EXPECT_THAT(b.summary.notes, IsEmpty());
+    }
     EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), b.state.programImage[0]);
     EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
   }
