@@ -113,6 +113,23 @@ TEST(ChipChoiceTest, AChosenChipThatTheDeviceIdContradictsIsRefused) {
   }
 }
 
+TEST(ChipChoiceTest, AnIdNoChipHasIsRefusedWithTheValueAndTheChipsKnown) {
+  SimulatedAdapterOptions socket = Bench::Socket(PicModel::Pic16F628A);
+  socket.chip.deviceIdRead = 0x1234;
+  socket.chip.program.fill(0x0123);
+  for (const ChipChoice choice : {ChipChoice::Detected, ChipChoice::Checked}) {
+    Bench b(socket, choice, "16f628a");
+    b.Detected(kFile);
+    EXPECT_THAT(b.person.Failures(), ElementsAre(kUnknownChipMessage));
+    EXPECT_THAT(b.person.failureDetails,
+                ElementsAre("the chip reads device ID 0x1234, which is none of the chips known: "
+                            "PIC16F84/84A, PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, "
+                            "PIC16F648A, PIC16F87, PIC16F88"));
+    EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), 0x0123u) << "nothing written";
+    EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
+  }
+}
+
 TEST(ChipChoiceTest, A62xAOnItsInternalOscillatorWithMclrAsIoIsFoundAndProgrammed) {
   // FOSC 100 (internal, RA6/RA7 I/O), MCLRE 0: raising VDD first starts its
   // program, so only the programming voltage first enters it.

@@ -184,5 +184,34 @@ TEST(EveryChipJobTest, AFileReadFromOneChipMakesAnotherItsCopy) {
   }
 }
 
+TEST(EveryChipJobTest, The87And88LatchGroupsThatTheFileFillsOnlyInPart) {
+  // Four words to a write: slots 1 and 3 of the last group with slot 2 left
+  // out, and a lone word in slot 1 of the second group.
+  const testing::TempFile file(WordRecord(0x0005, 0x0105) + WordRecord(0x0FFD, 0x0FFD) +
+                               WordRecord(0x0FFF, 0x0FFF) + ":00000001FF\n");
+  for (const Part& part : kParts) {
+    if (RowOf(part).family->latchWords == 1) {
+      continue;
+    }
+    for (const bool fast : {true, false}) {
+      const std::string name = PartName(part) + (fast ? ", fast" : ", every word");
+      Bench b(part, UsedChip(part, part.unprotectedConfig));
+      b.controls.options.onlyUsedWords = fast;
+      EXPECT_THAT(b.RunJob(kProgramming, file.Path()), IsEmpty()) << name;
+      const PicMemories chip = b.Chip(part);
+      for (std::uint32_t address = 0; address < 0x1000; ++address) {
+        const std::uint32_t wanted = address == 0x0005                        ? 0x0105
+                                     : address == 0x0FFD || address == 0x0FFF ? address
+                                                                              : kBlankWord;
+        if (chip.program[address] != wanted) {
+          ADD_FAILURE() << name << ": " << HexValue(address) << " holds "
+                        << HexValue(chip.program[address]);
+          break;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vestra
