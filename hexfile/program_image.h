@@ -6,7 +6,8 @@
 
 namespace vestra {
 
-// Program memory of the PIC16F84: 1024 words of 14 bits.
+// Program memory of the PIC16F84: 1024 words of 14 bits, the size a file is
+// read for unless a chip says otherwise.
 inline constexpr std::size_t kProgramWords = 1024;
 // An erased word: all 14 bits set.
 inline constexpr std::uint32_t kBlankWord = 0x3FFF;
