@@ -213,5 +213,24 @@ TEST(EveryChipJobTest, The87And88LatchGroupsThatTheFileFillsOnlyInPart) {
   }
 }
 
+TEST(EveryChipJobTest, EraseLeavesEveryPartBlankWhateverItsProtection) {
+  const std::string file = testing::FixturePath("program_inh8m.hex");
+  for (const Part& part : kParts) {
+    for (const bool wasProtected : {false, true}) {
+      const std::string name = PartName(part) + (wasProtected ? ", protected" : ", unprotected");
+      Bench b(part, UsedChip(part, wasProtected ? part.protectedConfig : part.unprotectedConfig));
+      EXPECT_THAT(b.RunJob(kErase, file), IsEmpty()) << name;
+      const PicMemories chip = b.Chip(part);
+      const std::size_t words = RowOf(part).programWords;
+      EXPECT_TRUE(std::all_of(chip.program.begin(), chip.program.begin() + words,
+                              [](std::uint32_t word) { return word == kBlankWord; }))
+          << name;
+      EXPECT_EQ(chip.dataMemory[0], kBlankDataByte) << name;
+      EXPECT_EQ(chip.idLocations[0], kBlankWord) << name;
+      EXPECT_FALSE(IsCodeProtected(chip.configWord, RowOf(part).config)) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vestra
