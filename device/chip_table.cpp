@@ -145,7 +145,8 @@ constexpr BulkEraseProcedure k84ChipErase{
 // program memory, the configuration word and the ID locations, whatever the
 // protection; 001011 then takes data memory. The ID locations can only be
 // programmed (bits cleared), and nothing else erases them, so writing program
-// memory takes them too: a file's IDs can always be written.
+// memory takes them too: a file's IDs can always be written, and the passes
+// write back the ones it leaves alone.
 constexpr BulkEraseProcedure k62xAProgramErase{
     .name = "bulk erase command",
     .beforeCycle = kArmProgramErase,

@@ -198,6 +198,10 @@ EraseUsed DeviceOperations::ProgramUsedWords() {
 
 EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& takesPart, bool fast) {
   EraseUsed erase = EraseUsed::ProgramMemory;
+  // Where the erase of program memory takes the ID locations with it, the
+  // ones the file leaves alone are read on the way to the device ID and
+  // written back after.
+  const bool erasesIds = chip_.deviceId && chip_.erase->fromConfigMemory;
   InProgrammingMode([&] {
     Enter();
     // The device ID tells the parts of a row apart where they erase differently;
@@ -206,6 +210,9 @@ EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& takesPart, bool fas
     if (chip_.deviceId) {
       SendWithWord(Command::LoadConfiguration, kBlankWord);
       for (int i = 0; i < kStepsToDeviceId; ++i) {
+        if (erasesIds && static_cast<std::size_t>(i) < kIdLocationCount) {
+          keptIds_[static_cast<std::size_t>(i)] = ReadWord();
+        }
         serial_.SendCommand(Command::IncrementAddress);
       }
       deviceId = ReadWord();
@@ -242,7 +249,38 @@ EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& takesPart, bool fas
         [&](std::size_t address) { return WriteWordAt(address, cycle, takesPart); },
         Entry::AtAddressZero, takesPart);
   });
+  if (erasesIds && erase == EraseUsed::ProgramMemory && cancelFlag_ != 1) {
+    RestoreKeptIds();
+  }
   return erase;
+}
+
+void DeviceOperations::RestoreKeptIds() {
+  bool any = false;
+  for (std::size_t n = 0; n < kIdLocationCount; ++n) {
+    any = any || (!idsFromFile_[n] && keptIds_[n] != kBlankWord);
+  }
+  if (!any) {
+    return;
+  }
+  InProgrammingMode([&] {
+    Enter();
+    SendWithWord(Command::LoadConfiguration, kBlankWord);
+    for (std::size_t n = 0; n < kIdLocationCount; ++n) {
+      if (!idsFromFile_[n] && keptIds_[n] != kBlankWord) {
+        SendWithWord(Command::LoadData, keptIds_[n]);
+        RunCycle(chip_.family->configCycle);
+        const std::uint32_t read = ReadWord();
+        if (read != keptIds_[n]) {
+          const auto at = static_cast<std::uint32_t>(kIdLocationsAddress + n);
+          throw FailureMessage(kIdLocationVerifyFailed,
+                               MismatchDetail(at, keptIds_[n], read, "wrote"));
+        }
+      }
+      serial_.SendCommand(Command::IncrementAddress);
+    }
+  });
+  lines_.LeaveProgrammingMode();
 }
 
 void DeviceOperations::VerifyDevice() {

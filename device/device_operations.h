@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,6 +68,13 @@ class DeviceOperations {
   // The second configuration word, on the chips that have one; all ones
   // unless set.
   void SetSecondConfigWord(std::uint32_t word) { configWord2_ = word; }
+  // The ID locations a file sets: on a chip whose erase of program memory
+  // takes the ID locations along, the others are written back as they were.
+  void SetIdsFromFile(const ChipImage& file) {
+    for (std::size_t n = 0; n < kIdLocationCount; ++n) {
+      idsFromFile_[n] = file.ids[n].has_value();
+    }
+  }
 
   // Writes every word with an immediate read-back. A family whose writes
   // cannot erase has program memory erased first, as ProgramUsedWords does.
@@ -132,6 +140,9 @@ class DeviceOperations {
   // accepts, each with `cycle` (or the row's fast cycle where the part
   // answers its device ID and `fast` allows it).
   EraseUsed EraseThenWrite(const WordFilter& takesPart, bool fast);
+  // Writes back the ID locations read before an erase that took them, where
+  // the file does not set them.
+  void RestoreKeptIds();
   // Begins a write cycle, gives it its time and ends it where the host must.
   void RunCycle(const WriteCycle& cycle);
   // Runs an erase procedure from wherever the address is.
@@ -165,6 +176,9 @@ class DeviceOperations {
   const ProgramImage& image_;
   std::uint32_t configWord_;
   std::uint32_t configWord2_ = kBlankWord;
+  std::array<bool, kIdLocationCount> idsFromFile_{};
+  std::array<std::uint32_t, kIdLocationCount> keptIds_{kBlankWord, kBlankWord, kBlankWord,
+                                                       kBlankWord};
   std::int32_t& cancelFlag_;
 };
 

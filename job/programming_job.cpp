@@ -132,6 +132,7 @@ void ProgrammingJob::RunSteps() {
   if (fromFile.config2) {
     operations.SetSecondConfigWord(*fromFile.config2);
   }
+  operations.SetIdsFromFile(fromFile);
   // A pass counts as done only when it was not cancelled; a failed one throws.
   const auto done = [this] { return cancelFlag_ != 1; };
   switch (controls_.Fields().mode) {

@@ -232,5 +232,22 @@ TEST(EveryChipJobTest, EraseLeavesEveryPartBlankWhateverItsProtection) {
   }
 }
 
+TEST(EveryChipJobTest, IdLocationsAFileLeavesAloneSurviveProgrammingOnEveryPart) {
+  // The 62xA's erase of program memory takes its ID locations along: they are
+  // written back. A file's own IDs replace only the ones it sets.
+  const testing::TempFile file(WordRecord(0x0000, 0x2805) + WordRecord(0x2001, 0x0009) +
+                               ":00000001FF\n");
+  for (const Part& part : kParts) {
+    for (const bool fast : {true, false}) {
+      const std::string name = PartName(part) + (fast ? ", fast" : ", every word");
+      Bench b(part, UsedChip(part, part.unprotectedConfig));
+      b.controls.options.wholeFile = true;
+      b.controls.options.onlyUsedWords = fast;
+      EXPECT_THAT(b.RunJob(kProgramming, file.Path()), IsEmpty()) << name;
+      EXPECT_EQ(b.Chip(part).idLocations, (std::array<std::uint32_t, 4>{7, 9, 7, 7})) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vestra
