@@ -1,12 +1,11 @@
 #include "device/chip_detection.h"
 
+#include "device/device_operations.h"
 #include "device/serial_protocol.h"
 
 namespace vestra {
 
 namespace {
-
-constexpr int kStepsToDeviceId = 6;
 
 std::uint32_t ReadDeviceId(PortLines& lines, EntryOrder order) {
   SerialProtocol serial(lines);

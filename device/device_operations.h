@@ -40,7 +40,9 @@ inline constexpr std::int32_t kBarStep = 1;
 // Which erase ProgramUsedWords ran before writing.
 enum class EraseUsed {
   // The bulk erase of program memory: data EEPROM, ID locations and
-  // configuration word stay as they were.
+  // configuration word stay as they were (on the 62xA the configuration
+  // word goes too, which the job programs last anyway, and the data EEPROM
+  // when it was protected).
   ProgramMemory,
   // The chip erase sequence, the only way past code protection: it clears the
   // data EEPROM, the ID locations and the configuration word as well.
