@@ -321,18 +321,42 @@ void FtdiFrameLink::WaitMs(std::int32_t ms) {
   Busy(ms);
 }
 
-void FtdiFrameLink::EnterProgrammingMode() {
+void FtdiFrameLink::EnterProgrammingMode(EntryOrder order) {
   // Entering again restarts the chip at address 0: words read ahead go.
   words_.clear();
   ahead_ = AheadStep::None;
-  // Supply first with the programming voltage off; the chip enters its
-  // program/verify mode when the voltage rises with clock and data held low.
-  LineLevels levels{false, false, true, false};
-  Queue(levels);
-  WaitMs(kTransitionMs);
-  levels.vppOn = true;
+  // Clock and data are held low throughout; the chip takes them as the
+  // program/verify pattern when the last of the two voltages rises.
+  const LineLevels off{false, false, false, false};
+  const LineLevels supplyOnly{false, false, true, false};
+  const LineLevels vppOnly{false, false, false, true};
+  const LineLevels both{false, false, true, true};
+  switch (order) {
+    case EntryOrder::VppFirst:
+      // With the supply off first, the chip starts from power-up with MCLR
+      // already at the programming voltage and never runs its program.
+      Queue(vppOnly);
+      WaitMs(kTransitionMs);
+      break;
+    case EntryOrder::VddThenVppAtOnce:
+      // A fresh rise of the supply, then the programming voltage on the very
+      // next update: one pin period, far inside the chip's 250 us.
+      Queue(off);
+      WaitMs(kTransitionMs);
+      Queue(supplyOnly);
+      break;
+    case EntryOrder::VddFirst:
+      // Supply first with the programming voltage off; the chip enters when
+      // the voltage rises.
+      Queue(supplyOnly);
+      WaitMs(kTransitionMs);
+      break;
+  }
   for (int i = 0; i < kVppHoldUpdates; ++i) {
-    Queue(levels);
+    Queue(both);
+  }
+  if (order != EntryOrder::VddFirst) {
+    WaitMs(kEntryHoldMs);
   }
 }
 

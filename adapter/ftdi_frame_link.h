@@ -51,7 +51,7 @@ class FtdiFrameLink final : public FrameLink, public IdleOnEnd {
   std::uint32_t ReadDataWord() override;
   void ExpectSequentialReads(std::size_t words) override;
   void WaitMs(std::int32_t ms) override;
-  void EnterProgrammingMode() override;
+  void EnterProgrammingMode(EntryOrder order = EntryOrder::VddFirst) override;
   void LeaveProgrammingMode() override;
   void CheckHardware() override;
   void PrepareProgrammer(ProgramImage& image) override;

@@ -459,14 +459,26 @@ void ProgrammerDialog::AddExtensionEntries() {
   systemMenu->addSeparator();
   auto* chips = new QActionGroup(systemMenu);
   chips->setExclusive(true);
+  const bool detecting = options.chipChoice == ChipChoice::Detected;
+  QAction* detect = systemMenu->addAction(QString::fromUtf8(kDetectChipEntry));
+  detect->setCheckable(true);
+  detect->setChecked(detecting);
+  chips->addAction(detect);
+  connect(detect, &QAction::triggered, this, [this] {
+    JobOptions chosen = options;
+    chosen.chip = &DefaultChip();
+    chosen.chipChoice = ChipChoice::Detected;
+    SetOptions(chosen);
+  });
   for (const ChipDescription& chip : ChipTable()) {
     QAction* entry = systemMenu->addAction(QString::fromUtf8(chip.name));
     entry->setCheckable(true);
-    entry->setChecked(&chip == options.chip);
+    entry->setChecked(!detecting && &chip == options.chip);
     chips->addAction(entry);
     connect(entry, &QAction::triggered, this, [this, &chip] {
       JobOptions chosen = options;
       chosen.chip = &chip;
+      chosen.chipChoice = ChipChoice::Given;
       SetOptions(chosen);
     });
   }
@@ -549,11 +561,15 @@ InputFormat ProgrammerDialog::ShownFormat() const {
 }
 
 void ProgrammerDialog::ShowNotes(const JobSummary& summary) {
-  if (summary.notes.empty()) {
+  std::vector<std::string> notes = summary.notes;
+  if (!summary.detectedChip.empty()) {
+    notes.insert(notes.begin(), "the chip detected: " + summary.detectedChip);
+  }
+  if (notes.empty()) {
     return;
   }
   std::string text;
-  for (const std::string& note : summary.notes) {
+  for (const std::string& note : notes) {
     text += (text.empty() ? "" : "\n") + note;
   }
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
@@ -565,7 +581,7 @@ void ProgrammerDialog::ShowFileConfigWord(const JobSummary& summary) {
     return;
   }
   // The boxes show the word that went onto the chip, which came from the file.
-  const DialogFields shown = FieldsFromConfigWord(*summary.fileConfigWord, options.chip->config);
+  const DialogFields shown = FieldsFromConfigWord(*summary.fileConfigWord, summary.configLayout);
   fields.oscillator = shown.oscillator;
   fields.watchdogTimer = shown.watchdogTimer;
   fields.powerUpTimer = shown.powerUpTimer;

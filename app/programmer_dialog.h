@@ -81,6 +81,7 @@ class ProgrammerDialog final : public QDialog, public JobControls, public Memory
       "Use configuration, IDs and EEPROM data from the file";
   static constexpr const char* kUsedWordsEntry = "Write only the words the file uses";
   static constexpr const char* kReadChipEntry = "Read chip to file...";
+  static constexpr const char* kDetectChipEntry = "Detect from the chip";
   static constexpr const char* kShowMemoryEntry = "Show memory...";
 
   explicit ProgrammerDialog(ProgrammerContext& context, QWidget* parent = nullptr);

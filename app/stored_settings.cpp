@@ -60,11 +60,18 @@ bool WriteStoredSettings(const SettingsStore& store, const DialogFields& fields)
   return stored;
 }
 
+namespace {
+// The chip choice that reads the device ID, stored where a chip's name goes.
+constexpr const char* kDetectedChipValue = "auto";
+}  // namespace
+
 JobOptions ReadStoredOptions(const SettingsStore& store) {
   JobOptions options;
   const std::string chip = store.ReadText(ChipValue(), QString()).toStdString();
   if (const ChipDescription* stored = FindChip(chip)) {
     options.chip = stored;
+  } else if (chip == kDetectedChipValue) {
+    options.chipChoice = ChipChoice::Detected;
   }
   // The extensions stay off unless the person turned them on.
   options.wholeFile = store.ReadInteger(WholeFileValue(), 0) == 1;
@@ -73,7 +80,9 @@ JobOptions ReadStoredOptions(const SettingsStore& store) {
 }
 
 bool WriteStoredOptions(const SettingsStore& store, const JobOptions& options) {
-  bool stored = store.WriteText(ChipValue(), QString::fromUtf8(options.chip->commandName));
+  const bool detected = options.chipChoice == ChipChoice::Detected;
+  bool stored = store.WriteText(
+      ChipValue(), QString::fromUtf8(detected ? kDetectedChipValue : options.chip->commandName));
   stored &= store.WriteInteger(WholeFileValue(), options.wholeFile ? 1 : 0);
   stored &= store.WriteInteger(UsedWordsValue(), options.onlyUsedWords ? 1 : 0);
   return stored;

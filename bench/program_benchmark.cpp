@@ -4,18 +4,21 @@
 // the waits the chip needs, and one verify pass on its own. Then, for images
 // of 16, 148 and 1024 used words, the fast sequence (one erase, the used words,
 // verify) beside the every-word one (every word, verify). Prints figures and
-// the targets beside them; never fails on speed, only when a chip ends up
-// holding something other than the image.
+// the targets beside them. Last, per family, the fast sequence for a 148-word
+// image and a full one. Never fails on speed, only when a chip ends up holding
+// something other than the image.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "device/chip_table.h"
 #include "device/device_operations.h"
 #include "hexfile/file_source.h"
 #include "hexfile/hex_reader.h"
 #include "hexfile/text_source.h"
+#include "sim/pic_model.h"
 #include "sim/simulated_adapter.h"
 
 namespace {
@@ -103,8 +106,9 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-bool ChipHolds(SimulatedAdapter& adapter, const ProgramImage& image) {
-  for (std::size_t i = 0; i < kProgramWords; ++i) {
+bool ChipHolds(SimulatedAdapter& adapter, const ProgramImage& image,
+               std::size_t words = kProgramWords) {
+  for (std::size_t i = 0; i < words; ++i) {
     if (adapter.Chip()->ProgramWord(static_cast<std::uint32_t>(i)) != (image[i] & 0x3FFF)) {
       return false;
     }
@@ -184,10 +188,13 @@ SequenceFigures RunSequence(const ProgramImage& image, std::size_t used, Sequenc
         static_cast<double>(kProgramWords - used);
   }
   // Fast: enter, enter again at address 0, leave, each 10 ms, the bulk erase
-  // and every used word one 12 ms cycle each. Every word: enter, leave and 1024
-  // cycles. Verify: enter and leave.
-  const double programMs = fast ? 3 * kTransitionWaitMs + (1 + static_cast<double>(used)) * kCycleMs
-                                : 2 * kTransitionWaitMs + kProgramWords * kCycleMs;
+  // (12 ms) and every used word one program-only cycle of the 'F84A (4 ms).
+  // Every word: enter, leave and 1024 erase/program cycles of 12 ms. Verify:
+  // enter and leave.
+  const double fastCycleMs = DefaultChip().fastCycle->waitMs;
+  const double programMs =
+      fast ? 3 * kTransitionWaitMs + kCycleMs + static_cast<double>(used) * fastCycleMs
+           : 2 * kTransitionWaitMs + kProgramWords * kCycleMs;
   figures.mandatedSeconds = (programMs + 2 * kTransitionWaitMs) / 1000.0;
   figures.chipHoldsImage = ChipHolds(adapter, image);
   return figures;
@@ -237,6 +244,92 @@ bool CompareFastWithEveryWord() {
               wall148 / waits148, wall148 <= 1.05 * waits148 ? "met" : "MISSED");
   std::printf("target: 16 used words under 0.5 s: %.3f s  %s\n", wall16,
               wall16 < 0.5 ? "met" : "MISSED");
+  return allHeld;
+}
+
+// The published waits of a family's fast job (one erase, the used words from
+// address 0, a verify pass), in milliseconds, from the chip table: every
+// entry's settling and hold, the erase, one write cycle per latch group, every
+// leave.
+double FastJobWaitsMs(const ChipDescription& chip, const BulkEraseProcedure& erase,
+                      const WriteCycle& cycle, std::size_t used) {
+  const ChipFamily& family = *chip.family;
+  const double entry = kTransitionWaitMs + (family.entry == EntryOrder::VddFirst ? 0.0 : 1.0);
+  const double leave = kTransitionWaitMs;
+  const double entries = 2 + (erase.fromConfigMemory ? 1 : 0);
+  const double groups = static_cast<double>((used + family.latchWords - 1) / family.latchWords);
+  const double program =
+      entries * entry + erase.waitMs + erase.dataWaitMs + groups * cycle.waitMs + leave;
+  return program + entry + leave;
+}
+
+// Per family, the fast job on the part in the socket for a 148-word file and
+// for a file that fills program memory.
+bool CompareFamilies() {
+  struct Part {
+    const char* row;
+    PicModel model;
+  };
+  const Part parts[] = {
+      {"16f84", PicModel::Pic16F84A},
+      {"16f628a", PicModel::Pic16F628A},
+      {"16f648a", PicModel::Pic16F648A},
+      {"16f88", PicModel::Pic16F88},
+  };
+  bool allHeld = true;
+  bool ratiosMet = true;
+  double wall84A148 = 0;
+  std::printf(
+      "\nthe fast job per family (erase once, used words, verify) on a chip full of older "
+      "code\n");
+  std::printf("%-12s %5s  %8s %8s %8s  %7s %7s\n", "part", "used", "wall s", "waits s", "x waits",
+              "written", "verify");
+  for (const Part& part : parts) {
+    const ChipDescription& chip = *FindChip(part.row);
+    for (const std::size_t used : {std::size_t{148}, chip.programWords}) {
+      const ProgramImage image = ImageOfUsedWords(used);
+      MonotonicClock clock;
+      SimulatedAdapterOptions options;
+      options.chip.model = part.model;
+      for (std::uint32_t address = 0; address < chip.programWords; ++address) {
+        options.chip.program[address] = 0x1000 | address;
+      }
+      SimulatedAdapter adapter(clock, options);
+      CountingPort port(adapter);
+      LineShadow shadow;
+      PortLines lines(port, clock, shadow);
+      StepMarks marks;
+      Unattended person(port, marks);
+      std::int32_t cancelFlag = 0;
+      DeviceOperations operations(lines, person, chip, image, 0x3FFF, cancelFlag);
+      lines.WriteLines(0, kLinesIdle);
+      const auto start = std::chrono::steady_clock::now();
+      operations.ProgramUsedWords();
+      const StepMarks programMarks = marks;
+      operations.VerifyDevice();
+      const double wall = Seconds(std::chrono::steady_clock::now() - start);
+      const std::uint32_t deviceId = FactsOf(part.model).deviceId.value_or(0);
+      const WriteCycle& cycle = chip.fastCycle && AnswersDeviceId(chip, deviceId)
+                                    ? *chip.fastCycle
+                                    : chip.family->programCycle;
+      const double waits = FastJobWaitsMs(chip, BulkEraseFor(chip, deviceId), cycle, used) / 1000.0;
+      const bool held = ChipHolds(adapter, image, chip.programWords);
+      allHeld = allHeld && held;
+      ratiosMet = ratiosMet && wall <= 1.05 * waits;
+      if (part.model == PicModel::Pic16F84A && used == 148) {
+        wall84A148 = wall;
+      }
+      std::printf("%-12s %5zu  %8.3f %8.3f %8.3f  %7.2f %7.2f%s\n", FactsOf(part.model).name, used,
+                  wall, waits, wall / waits, PerStep(programMarks), PerStep(marks),
+                  held ? "" : "  CHIP DIFFERS");
+    }
+  }
+  std::printf(
+      "port accesses: per written word (a latch group's cycle shared by its words) and "
+      "per verified word\n");
+  std::printf("target: every family within 1.05 x its waits  %s\n", ratiosMet ? "met" : "MISSED");
+  std::printf("target: 148 words on the PIC16F84A under 0.8 s: %.3f s  %s\n", wall84A148,
+              wall84A148 < 0.8 ? "met" : "MISSED");
   return allHeld;
 }
 
@@ -311,5 +404,6 @@ int main(int argc, char** argv) {
   std::printf("configuration word                 0x%04X\n", adapter.Chip()->ConfigWord());
 
   const bool comparedHeld = CompareFastWithEveryWord();
-  return chipMatches && comparedHeld ? 0 : 1;
+  const bool familiesHeld = CompareFamilies();
+  return chipMatches && comparedHeld && familiesHeld ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 #include "cli/chip_info.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "base/hex_value.h"
+#include "device/checksum.h"
 #include "job/config_word.h"
 #include "job/config_word_description.h"
 
@@ -16,12 +19,37 @@ std::string DeviceIdLine(const ChipImage& chip, const ChipDescription& descripti
     return "none (this chip has no device ID)";
   }
   const std::uint32_t read = chip.deviceId.value_or(0);
-  if ((read & ~kDeviceIdRevisionMask) != *description.deviceId) {
+  if (!AnswersDeviceId(description, read)) {
     // The 'F84 of the same entry has no ID and reads 0 there.
     return HexValue(read) + " (not " + HexValue(*description.deviceId) +
            "; a PIC16F84 without the A has none)";
   }
-  return HexValue(read) + " (revision " + std::to_string(read & kDeviceIdRevisionMask) + ")";
+  return HexValue(read) + " (revision " + std::to_string(read & description.family->revisionMask) +
+         ")";
+}
+
+// Every field of a word, one to a line: "  CP      bit 13     1  code protection off".
+std::string FieldLines(std::uint32_t word, std::span<const ConfigField> fields) {
+  ConfigLayout layout;
+  layout.fields = fields;
+  std::string text;
+  for (const ConfigFieldValue& value : DecodeConfigWord(word, layout)) {
+    const auto width = static_cast<std::size_t>(value.highBit - value.lowBit + 1);
+    // A field with a gap (FOSC2 at bit 4 above FOSC1:0) names its top bit apart.
+    const std::string bits =
+        value.highBit == value.lowBit ? "bit " + std::to_string(value.highBit)
+        : value.bits.size() == width
+            ? "bits " + std::to_string(value.highBit) + ":" + std::to_string(value.lowBit)
+            : "bits " + std::to_string(value.highBit) + "," +
+                  std::to_string(value.lowBit + static_cast<int>(value.bits.size()) - 2) + ":" +
+                  std::to_string(value.lowBit);
+    std::string name = value.name;
+    name.resize(std::max<std::size_t>(name.size(), 8), ' ');
+    std::string span = bits;
+    span.resize(std::max<std::size_t>(span.size(), 11), ' ');
+    text += "  " + name + span + value.bits + "  " + value.meaning + "\n";
+  }
+  return text;
 }
 }  // namespace
 
@@ -32,6 +60,28 @@ std::string ChipInfoText(const ChipImage& chip, const ChipDescription& descripti
   const bool protectedChip = IsCodeProtected(config, description.config);
   text += "configuration word: " + HexValue(config) + " (" +
           DescribeConfigWord(config, description.config) + ")\n";
+  text += FieldLines(config, description.config.fields);
+  std::vector<std::uint32_t> configWords = {config};
+  if (description.family->HasSecondConfigWord()) {
+    const std::uint32_t config2 = chip.config2.value_or(kBlankWord);
+    text += "configuration word 2: " + HexValue(config2) + "\n";
+    text += FieldLines(config2, description.family->config2Fields);
+    configWords.push_back(config2);
+  }
+  std::vector<std::uint32_t> ids;
+  for (const auto& id : chip.ids) {
+    ids.push_back(id.value_or(kBlankWord));
+  }
+  const ChecksumRule rule{description.programWords - description.calibrationWords,
+                          description.family->checksumMasks};
+  text +=
+      "checksum: " +
+      HexValue(
+          Checksum(rule,
+                   std::span<const std::uint32_t>(chip.program.data(), description.programWords),
+                   configWords, ids, protectedChip),
+          4) +
+      " (as the chip maker's tools compute it)\n";
   text += std::string("code protected: ") +
           (protectedChip ? "yes (program memory reads as zeros; erase lifts it)" : "no") + "\n";
 

@@ -68,10 +68,12 @@ std::string CliUsage() {
          "            settings) and the FTDI devices connected\n"
          "\n"
          "Options:\n"
-         "  --chip 16f84|16f83|16c84\n"
-         "                         the chip in the socket (default 16f84, which also\n"
-         "                         stands for the 16F84A; 16f84a is accepted too),\n"
-         "                         in any letter case (16F84A).\n"
+         "  --chip auto|16f84|16f83|16c84|16f627a|16f628a|16f648a|16f87|16f88\n"
+         "                         the chip in the socket (default auto: read its device\n"
+         "                         ID; a chip without one is taken as a 16f84). A chip\n"
+         "                         named is refused when its device ID says otherwise.\n"
+         "                         16f84 also stands for the 16F84A (16f84a is accepted).\n"
+         "                         Names are taken in any letter case (16F84A).\n"
          "                         16f83: 512 program words. 16c84: the older part, whose\n"
          "                         configuration word has the power-up timer bit set\n"
          "                         when on and code protection in bit 4 alone\n"
@@ -79,6 +81,9 @@ std::string CliUsage() {
          "  --wdt                  enable the watchdog timer\n"
          "  --pwrt                 enable the power-up timer\n"
          "  --cp                   enable code protection\n"
+         "  --config WORDS         the configuration word to program (WORD, or WORD,WORD2\n"
+         "                         for the 16F87/88: both), in hexadecimal,\n"
+         "                         over the file's and the settings'\n"
          "  --format inh8m|inh16m  layout of FILE (default inh8m)\n"
          "  --code-only            read FILE as program words only, refusing records for\n"
          "                         IDs, configuration word or EEPROM (the dialog's default)\n"
@@ -133,6 +138,40 @@ std::string CliUsage() {
          "148 Ctrl-Z).\n";
 }
 
+std::string ChipCommandNames() {
+  std::string names;
+  for (const ChipDescription& chip : ChipTable()) {
+    names += (names.empty() ? "" : ", ") + std::string(chip.commandName);
+  }
+  return names;
+}
+
+bool ParseConfigWords(const std::string& text, JobOptions& job) {
+  const auto parse = [](const std::string& word) -> std::optional<std::uint32_t> {
+    std::size_t used = 0;
+    const std::string digits =
+        word.rfind("0x", 0) == 0 || word.rfind("0X", 0) == 0 ? word.substr(2) : word;
+    if (digits.empty() || digits.size() > 4 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+      return std::nullopt;
+    }
+    const unsigned long value = std::stoul(digits, &used, 16);
+    if (value > kBlankWord) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+  };
+  const std::size_t comma = text.find(',');
+  job.config = parse(text.substr(0, comma));
+  if (comma != std::string::npos) {
+    job.config2 = parse(text.substr(comma + 1));
+    if (!job.config2) {
+      return false;
+    }
+  }
+  return job.config.has_value();
+}
+
 CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
   CliOptions options;
   options.fields.oscillator = 1;
@@ -141,6 +180,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
   // The modern defaults; --code-only and --all-words give the dialog's job.
   options.job.wholeFile = true;
   options.job.onlyUsedWords = true;
+  options.job.chipChoice = ChipChoice::Detected;
   std::vector<std::string> operands;
 
   auto fail = [](std::string message) { return CliParse{std::nullopt, std::move(message)}; };
@@ -170,7 +210,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
       name.resize(equals);
     }
     const bool takesValue = name == "osc" || name == "format" || name == "port" ||
-                            name == "trace" || name == "chip" || name == "adapter";
+                            name == "trace" || name == "chip" || name == "adapter" ||
+                            name == "config";
     if (takesValue && !value) {
       if (i + 1 >= arguments.size()) {
         // --chip names the model; "show --chip" is a natural guess at showing the chip.
@@ -196,10 +237,19 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
       if (options.fields.formatChoice < 0) {
         return fail("unknown format '" + *value + "' (use inh8m or inh16m)");
       }
+    } else if (name == "chip" && *value == "auto") {
+      options.job.chip = &DefaultChip();
+      options.job.chipChoice = ChipChoice::Detected;
     } else if (name == "chip") {
       options.job.chip = FindChip(*value);
+      options.job.chipChoice = ChipChoice::Checked;
       if (options.job.chip == nullptr) {
-        return fail("unknown chip '" + *value + "' (use 16f84, 16f83 or 16c84)");
+        return fail("unknown chip '" + *value + "' (use auto, " + ChipCommandNames() + ")");
+      }
+    } else if (name == "config") {
+      if (!ParseConfigWords(*value, options.job)) {
+        return fail("bad configuration word '" + *value +
+                    "' (use a hexadecimal word, or two separated by a comma: 3F69,3FFF)");
       }
     } else if (name == "port") {
       options.port = *value;

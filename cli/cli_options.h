@@ -38,6 +38,12 @@ struct CliParse {
 
 CliParse ParseCliOptions(const std::vector<std::string>& arguments);
 
+// The --chip names of every row, for a message: "16f84, 16f83, ...".
+std::string ChipCommandNames();
+// --config's WORD or WORD,WORD2 (hexadecimal, 0x optional) into the job's
+// raw configuration words; false when either is not a 14-bit word.
+bool ParseConfigWords(const std::string& text, JobOptions& job);
+
 // The text of --help. The bash completion and the manual-page test read its
 // layout: an option line begins with spaces and a dash, its term ends at two
 // spaces and lists a choice of values as a|b|c; an operation line begins with

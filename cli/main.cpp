@@ -84,7 +84,7 @@ int ShowFile(const vestra::CliOptions& options) {
 // from what the job compared it with.
 void ListDifferences(const vestra::CliOptions& options, vestra::ProgrammingJob& job) {
   using namespace vestra;
-  const ChipDescription& chip = *options.job.chip;
+  const ChipDescription& chip = job.Chip();
   ChipImage file;
   try {
     file = ReadFileImage(options.fields.fileName, InputFormatFromFields(options.fields), chip,
@@ -94,7 +94,9 @@ void ListDifferences(const vestra::CliOptions& options, vestra::ProgrammingJob& 
     PrintFailure(failure);
     return;
   }
-  if (file.config && options.job.settingsOverFileConfig) {
+  if (file.config && options.job.config) {
+    file.config = options.job.config;
+  } else if (file.config && options.job.settingsOverFileConfig) {
     file.config = ConfigWordFromFields(options.fields, chip.config);
   }
   if (job.RunRead("") == JobOutcome::Completed) {
@@ -192,13 +194,13 @@ int main(int argc, char** argv) {
     case CliOperation::Info:
       outcome = job.RunRead("");
       if (outcome == JobOutcome::Completed) {
-        std::fputs(ChipInfoText(job.LastRead(), *options.job.chip).c_str(), stdout);
+        std::fputs(ChipInfoText(job.LastRead(), job.Chip()).c_str(), stdout);
       }
       break;
     case CliOperation::Show:
       outcome = job.RunRead("");
       if (outcome == JobOutcome::Completed) {
-        std::fputs(MemoryListing(job.LastRead(), *options.job.chip, "chip").c_str(), stdout);
+        std::fputs(MemoryListing(job.LastRead(), job.Chip(), "chip").c_str(), stdout);
       }
       break;
     default:

@@ -46,6 +46,204 @@ constexpr ConfigLayout kEepromLayout{
     .fields = kEepromFields,
 };
 
+constexpr std::array<const char*, 2> kDataProtection = {"data EEPROM protection on",
+                                                        "data EEPROM protection off"};
+constexpr std::array<const char*, 2> kBrownOut = {"brown-out reset off", "brown-out reset on"};
+constexpr std::array<const char*, 2> kMclrOn = {"MCLR pin is I/O", "MCLR pin is MCLR"};
+constexpr std::array<const char*, 2> kLvpRb4 = {"low-voltage programming off, RB4 is I/O",
+                                                "low-voltage programming on, RB4 is PGM"};
+constexpr std::array<const char*, 2> kLvpRb3 = {"low-voltage programming off, RB3 is I/O",
+                                                "low-voltage programming on, RB3 is PGM"};
+// FOSC2 (bit 4) above FOSC1:0, as one three-bit value.
+constexpr std::array<const char*, 8> kOscillator3 = {"LP oscillator",
+                                                     "XT oscillator",
+                                                     "HS oscillator",
+                                                     "external clock",
+                                                     "internal oscillator, RA6 and RA7 I/O",
+                                                     "internal oscillator, CLKOUT on RA6",
+                                                     "RC oscillator, RA6 I/O",
+                                                     "RC oscillator, CLKOUT on RA6"};
+constexpr std::array<const char*, 2> kCcp1Pin = {"CCP1 on RB3", "CCP1 on RB0"};
+constexpr std::array<const char*, 2> kDebug = {"in-circuit debugger on", "in-circuit debugger off"};
+constexpr std::array<const char*, 4> kWriteProtection = {
+    "flash writes off 0000-0FFF", "flash writes off 0000-07FF", "flash writes off 0000-00FF",
+    "flash write protection off"};
+constexpr std::array<const char*, 2> kSwitchover = {"two-speed start-up off",
+                                                    "two-speed start-up on"};
+constexpr std::array<const char*, 2> kClockMonitor = {"fail-safe clock monitor off",
+                                                      "fail-safe clock monitor on"};
+
+constexpr std::uint32_t kLaterOscillatorMask = 0x13;
+// LP, XT, HS, and the RC oscillator with CLKOUT (FOSC 111).
+constexpr std::array<std::uint32_t, 4> kLaterOscillatorCodes = {0x00, 0x01, 0x02, 0x13};
+
+constexpr std::array<ConfigField, 8> k62xAFields = {{
+    {"CP", 0x2000, kProtection},
+    {"CPD", 0x100, kDataProtection},
+    {"LVP", 0x80, kLvpRb4},
+    {"BOREN", 0x40, kBrownOut},
+    {"MCLRE", 0x20, kMclrOn},
+    {"PWRTE", 0x08, kFlashTimer},
+    {"WDTE", 0x04, kWatchdog},
+    {"FOSC", kLaterOscillatorMask, kOscillator3},
+}};
+
+// Bits 12:9 read as 1 and count for nothing.
+constexpr ConfigLayout k62xALayout{
+    .oscillatorMask = kLaterOscillatorMask,
+    .codeProtectionBits = 0x2000,
+    .implementedBits = 0x21FF,
+    .fields = k62xAFields,
+    .oscillatorCodes = kLaterOscillatorCodes,
+    // Bits 12:9 set, CPD off, LVP off, BOREN on, MCLRE on.
+    .otherBits = 0x1E00 | 0x100 | 0x40 | 0x20,
+};
+
+constexpr std::array<ConfigField, 11> k87_88Fields = {{
+    {"CP", 0x2000, kProtection},
+    {"CCPMX", 0x1000, kCcp1Pin},
+    {"DEBUG", 0x800, kDebug},
+    {"WRT", 0x600, kWriteProtection},
+    {"CPD", 0x100, kDataProtection},
+    {"LVP", 0x80, kLvpRb3},
+    {"BOREN", 0x40, kBrownOut},
+    {"MCLRE", 0x20, kMclrOn},
+    {"PWRTEN", 0x08, kFlashTimer},
+    {"WDTEN", 0x04, kWatchdog},
+    {"FOSC", kLaterOscillatorMask, kOscillator3},
+}};
+
+constexpr ConfigLayout k87_88Layout{
+    .oscillatorMask = kLaterOscillatorMask,
+    .codeProtectionBits = 0x2000,
+    .fields = k87_88Fields,
+    .oscillatorCodes = kLaterOscillatorCodes,
+    // CCP1 on RB0, debugger off, write protection off, CPD off, LVP off,
+    // BOREN on, MCLRE on.
+    .otherBits = 0x1000 | 0x800 | 0x600 | 0x100 | 0x40 | 0x20,
+};
+
+constexpr std::array<ConfigField, 2> k87_88Config2Fields = {{
+    {"IESO", 0x02, kSwitchover},
+    {"FCMEN", 0x01, kClockMonitor},
+}};
+
+constexpr std::array<Command, 1> kArmProgramErase = {Command::BulkEraseProgramMemory};
+constexpr std::array<Command, 1> kArmDataErase = {Command::BulkEraseDataMemory};
+constexpr std::array<Command, 1> kEndCommand = {Command::EndProgramming};
+constexpr std::array<Command, 1> kChipEraseCommand = {Command::ChipErase};
+
+// The 'F84 family's code-protection disable sequence: load configuration,
+// step to the configuration word, commands 1 and 7 around a cycle.
+constexpr BulkEraseProcedure k84ChipErase{
+    .name = "code-protection disable",
+    .beforeCycle = kSetupCommands,
+    .afterCycle = kSetupCommands,
+    .fromConfigMemory = true,
+};
+
+// 001001 erases at once (TERA 6 ms): from configuration memory it takes
+// program memory, the configuration word and the ID locations, whatever the
+// protection; 001011 then takes data memory. The ID locations can only be
+// programmed (bits cleared), and nothing else erases them, so writing program
+// memory takes them too: a file's IDs can always be written, and the passes
+// write back the ones it leaves alone.
+constexpr BulkEraseProcedure k62xAProgramErase{
+    .name = "bulk erase command",
+    .beforeCycle = kArmProgramErase,
+    .afterCycle = {},
+    .beginsCycle = false,
+    .waitMs = 6,
+    .fromConfigMemory = true,
+};
+constexpr BulkEraseProcedure k62xAChipErase{
+    .name = "bulk erase from configuration memory",
+    .beforeCycle = kArmProgramErase,
+    .afterCycle = {},
+    .beginsCycle = false,
+    .waitMs = 6,
+    .fromConfigMemory = true,
+    .dataCommands = kArmDataErase,
+    .dataWaitMs = 6,
+};
+
+// 001001 arms, 001000 begins, the host waits tprog3 (2 ms) and ends it; a
+// protected chip refuses it. Chip erase (011111) is timed inside (8 ms) and
+// clears everything, the ID locations from configuration memory.
+constexpr BulkEraseProcedure k87_88ProgramErase{
+    .name = "bulk erase command",
+    .beforeCycle = kArmProgramErase,
+    .afterCycle = kEndCommand,
+    .waitMs = 2,
+};
+constexpr BulkEraseProcedure k87_88ChipErase{
+    .name = "chip erase",
+    .beforeCycle = kChipEraseCommand,
+    .afterCycle = {},
+    .beginsCycle = false,
+    .waitMs = 8,
+    .fromConfigMemory = true,
+};
+
+constexpr std::array k84EepromCycles = {WriteCycle{Command::BeginProgramming, 12}};
+constexpr std::array k62xAEepromCycles = {WriteCycle{Command::BeginProgramming, 6}};
+// The byte is erased (001000), then written (011000), each ended by the host.
+constexpr std::array k87_88EepromCycles = {
+    WriteCycle{Command::BeginProgramming, 2, Command::EndProgramming},
+    WriteCycle{Command::BeginProgrammingOnly, 2, Command::EndProgramming}};
+
+constexpr std::array<std::uint32_t, 1> k84ChecksumMasks = {0x3FFF};
+constexpr std::array<std::uint32_t, 1> k62xAChecksumMasks = {0x21FF};
+constexpr std::array<std::uint32_t, 2> k87_88ChecksumMasks = {0x3FFF, 0x0003};
+
+// The 'F84 parts: one word per erase/program cycle, given 12 ms, the time the
+// dialog has always allowed.
+constexpr ChipFamily k84Family{
+    .name = "PIC16F84",
+    .entry = EntryOrder::VddFirst,
+    .programCycle = {Command::BeginProgramming, 12},
+    .writeErases = true,
+    .latchWords = 1,
+    .eepromCycles = k84EepromCycles,
+    .configCycle = {Command::BeginProgramming, 12},
+    .chipErase = &k84ChipErase,
+    .revisionMask = kDeviceIdRevisionMask,
+    .checksumMasks = k84ChecksumMasks,
+};
+
+// Program-only cycles after a bulk erase, timed inside: TPROG 4 ms, TDPROG
+// 6 ms. VPP first: the only entry that works on every configuration.
+constexpr ChipFamily k62xAFamily{
+    .name = "PIC16F627A",
+    .entry = EntryOrder::VppFirst,
+    .programCycle = {Command::BeginProgramming, 4},
+    .writeErases = false,
+    .latchWords = 1,
+    .eepromCycles = k62xAEepromCycles,
+    .configCycle = {Command::BeginProgramming, 4},
+    .chipErase = &k62xAChipErase,
+    .revisionMask = 0x1F,
+    .checksumMasks = k62xAChecksumMasks,
+};
+
+// Four words per program-only cycle (011000), timed by the host (tprog1:
+// 1 ms at 4.5 V and up, 2 ms at any supply) and ended with 010111.
+constexpr ChipFamily k87_88Family{
+    .name = "PIC16F87",
+    .entry = EntryOrder::VddThenVppAtOnce,
+    .programCycle = {Command::BeginProgrammingOnly, 2, Command::EndProgramming},
+    .writeErases = false,
+    .latchWords = 4,
+    .eepromCycles = k87_88EepromCycles,
+    .configCycle = {Command::BeginProgrammingOnly, 2, Command::EndProgramming},
+    .idErase = WriteCycle{Command::BeginProgramming, 2, Command::EndProgramming},
+    .chipErase = &k87_88ChipErase,
+    .revisionMask = 0x0F,
+    .config2Fields = k87_88Config2Fields,
+    .config2Implemented = 0x0003,
+    .checksumMasks = k87_88ChecksumMasks,
+};
+
 }  // namespace
 
 const BulkEraseProcedure kBulkEraseCommand{"bulk erase command", kCommandBefore, {}};
@@ -56,14 +254,27 @@ namespace {
 
 // One row stands for the 'F84 and the 'F84A: the 'A answers 0x0560 at 0x2006
 // and has its own bulk erase command; the 'F84 reads 0 there.
-constexpr std::array<ChipDescription, 3> kChips = {{
+// The 'F84A's program-only cycle (011000), 4 ms at most.
+constexpr WriteCycle k84AProgramOnly{Command::BeginProgrammingOnly, 4};
+
+const std::array<ChipDescription, 8> kChips = {{
     {"PIC16F84/84A", "16f84", 1024, 64, 0x0560, kFlashLayout, &kBulkEraseCommand,
-     &kBulkEraseBySetupCommands},
+     &kBulkEraseBySetupCommands, 0, &k84Family, k84AProgramOnly},
     // Its address counter selects with its low 9 bits: word 512 is word 0 again.
     {"PIC16F83", "16f83", 512, 64, std::nullopt, kFlashLayout, &kBulkEraseBySetupCommands,
-     &kBulkEraseBySetupCommands},
+     &kBulkEraseBySetupCommands, 0, &k84Family},
     {"PIC16C84", "16c84", 1024, 64, std::nullopt, kEepromLayout, &kBulkEraseBySetupCommands,
-     &kBulkEraseBySetupCommands},
+     &kBulkEraseBySetupCommands, 0, &k84Family},
+    {"PIC16F627A", "16f627a", 1024, 128, 0x1040, k62xALayout, &k62xAProgramErase,
+     &k62xAProgramErase, 0, &k62xAFamily},
+    {"PIC16F628A", "16f628a", 2048, 128, 0x1060, k62xALayout, &k62xAProgramErase,
+     &k62xAProgramErase, 0, &k62xAFamily},
+    {"PIC16F648A", "16f648a", 4096, 256, 0x1100, k62xALayout, &k62xAProgramErase,
+     &k62xAProgramErase, 0, &k62xAFamily},
+    {"PIC16F87", "16f87", 4096, 256, 0x0720, k87_88Layout, &k87_88ProgramErase, &k87_88ProgramErase,
+     0, &k87_88Family},
+    {"PIC16F88", "16f88", 4096, 256, 0x0760, k87_88Layout, &k87_88ProgramErase, &k87_88ProgramErase,
+     0, &k87_88Family},
 }};
 
 // Names the same chip is known by on the command line.
@@ -86,9 +297,26 @@ bool IsCodeProtected(std::uint32_t word, const ConfigLayout& layout) {
   return (word & layout.codeProtectionBits) != layout.codeProtectionBits;
 }
 
+bool AnswersDeviceId(const ChipDescription& chip, std::uint32_t deviceIdRead) {
+  return chip.deviceId && (deviceIdRead & ~chip.family->revisionMask) == *chip.deviceId;
+}
+
 const BulkEraseProcedure& BulkEraseFor(const ChipDescription& chip, std::uint32_t deviceIdRead) {
-  const bool answers = chip.deviceId && (deviceIdRead & ~kDeviceIdRevisionMask) == *chip.deviceId;
-  return answers ? *chip.erase : *chip.eraseWithoutId;
+  return AnswersDeviceId(chip, deviceIdRead) ? *chip.erase : *chip.eraseWithoutId;
+}
+
+ChipSpace SpaceOf(const ChipDescription& chip) {
+  return ChipSpace{chip.programWords, chip.eepromBytes, chip.name,
+                   chip.family->HasSecondConfigWord()};
+}
+
+const ChipDescription* ChipWithDeviceId(std::uint32_t deviceIdRead) {
+  for (const ChipDescription& chip : kChips) {
+    if (AnswersDeviceId(chip, deviceIdRead)) {
+      return &chip;
+    }
+  }
+  return nullptr;
 }
 
 std::span<const ChipDescription> ChipTable() {

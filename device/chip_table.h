@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "device/serial_protocol.h"
+#include "hexfile/chip_image.h"
 
 namespace vestra {
 
@@ -20,12 +22,24 @@ struct ConfigField {
   std::span<const char* const> meanings;
 };
 
-// The command codes a bulk erase of program memory sends between loading the
-// blank word and beginning the cycle, and after the cycle has run its time.
+// An erase as the chip's family performs it: a load (of the blank word at
+// address 0, or of configuration memory, which takes the address to 0x2000),
+// the commands that arm and begin it, its published time, and what ends it.
+// A family whose erase of data memory is a separate command gives it as a
+// second step.
 struct BulkEraseProcedure {
   const char* name;  // for a trace and a person
   std::span<const Command> beforeCycle;
   std::span<const Command> afterCycle;
+  // False where the arming command runs the erase at once (the 62xA's 001001).
+  bool beginsCycle = true;
+  std::int32_t waitMs = 12;
+  // Loads configuration memory first, where the erase reaches the ID
+  // locations (and, on some parts, everything) only from there.
+  bool fromConfigMemory = false;
+  // A second erase after the first, with its own wait: data memory.
+  std::span<const Command> dataCommands = {};
+  std::int32_t dataWaitMs = 0;
 };
 
 // The 'F84A's own command: load data 0x3FFF, bulk erase program memory
@@ -52,6 +66,53 @@ struct ConfigLayout {
   // Every implemented bit in a field, highest first, for showing the word bit
   // by bit.
   std::span<const ConfigField> fields;
+  // The oscillator bits for the dialog's LP, XT, HS and RC, in that order.
+  std::array<std::uint32_t, 4> oscillatorCodes = {0, 1, 2, 3};
+  // The bits the dialog has no control for, as a person expects a programmer
+  // to leave them: MCLR as MCLR, brown-out reset on, low-voltage programming
+  // and every other protection off.
+  std::uint32_t otherBits = 0;
+};
+
+// One cycle that writes what the latch holds: the command that begins it, the
+// published time it takes, and the command that ends it where the host and
+// not the chip times the cycle.
+struct WriteCycle {
+  Command begin;
+  std::int32_t waitMs;
+  std::optional<Command> end = std::nullopt;
+};
+
+// What the parts programmed alike share: how they enter programming mode,
+// what their command codes do and how long their cycles take.
+struct ChipFamily {
+  const char* name;
+  EntryOrder entry;
+  // A program memory write. True when it erases the word itself; false when
+  // it can only clear bits and needs an erase before.
+  WriteCycle programCycle;
+  bool writeErases;
+  // Words one write cycle takes: the latch is filled at consecutive
+  // addresses (slot = address modulo latchWords) and written by the cycle
+  // begun at any of them.
+  std::size_t latchWords;
+  // Each writes one data EEPROM byte after a fresh load of it.
+  std::span<const WriteCycle> eepromCycles;
+  // ID locations and configuration words.
+  WriteCycle configCycle;
+  // Where the ID locations are written as one latch group, the row erase that
+  // clears them first (begun with the address in configuration memory).
+  std::optional<WriteCycle> idErase = std::nullopt;
+  // Erases everything, code protection included.
+  const BulkEraseProcedure* chipErase;
+  // The device ID's revision bits, which vary between batches.
+  std::uint32_t revisionMask;
+  // The second configuration word at 0x2008, where there is one.
+  std::span<const ConfigField> config2Fields = {};
+  std::uint32_t config2Implemented = 0;
+  // Per configuration word, the bits the checksum adds.
+  std::span<const std::uint32_t> checksumMasks;
+  bool HasSecondConfigWord() const { return config2Implemented != 0; }
 };
 
 // True when the chip takes this word as protecting its program memory: any
@@ -76,7 +137,19 @@ struct ChipDescription {
   // Factory calibration words at the end of program memory, which a person
   // looks at but never overwrites.
   std::size_t calibrationWords = 0;
+  const ChipFamily* family = nullptr;
+  // The write a part answering `deviceId` takes after a bulk erase where it
+  // is quicker than the family's (the 'F84A's program-only cycle).
+  std::optional<WriteCycle> fastCycle = std::nullopt;
 };
+
+// The chip's memories as a hex file can address them, its name for messages.
+ChipSpace SpaceOf(const ChipDescription& chip);
+
+// The row whose device ID this is, revision bits aside; nullptr for none.
+const ChipDescription* ChipWithDeviceId(std::uint32_t deviceIdRead);
+// True when `deviceIdRead` is `chip`'s own device ID, revision bits aside.
+bool AnswersDeviceId(const ChipDescription& chip, std::uint32_t deviceIdRead);
 
 // The bulk erase for the chip that answered `deviceIdRead` at 0x2006.
 const BulkEraseProcedure& BulkEraseFor(const ChipDescription& chip, std::uint32_t deviceIdRead);
@@ -88,7 +161,7 @@ const ChipDescription& DefaultChip();
 // by its menu name; nullptr when there is none.
 const ChipDescription* FindChip(const std::string& name);
 
-// The device ID register's revision bits, which vary between batches.
+// The 'F84A's revision bits; each family gives its own.
 inline constexpr std::uint32_t kDeviceIdRevisionMask = 0x1F;
 
 }  // namespace vestra

@@ -16,6 +16,11 @@ enum class Command : std::uint8_t {
   EraseSetup2 = 0x07,
   BeginProgramming = 0x08,
   BulkEraseProgramMemory = 0x09,
+  BulkEraseDataMemory = 0x0B,
+  // The later families' own codes; what each does depends on the family.
+  EndProgramming = 0x17,
+  BeginProgrammingOnly = 0x18,
+  ChipErase = 0x1F,
 };
 
 }  // namespace vestra

@@ -1,5 +1,7 @@
 #include "device/device_operations.h"
 
+#include <algorithm>
+
 #include "base/failure_message.h"
 #include "device/mismatch_detail.h"
 
@@ -19,6 +21,18 @@ void DeviceOperations::SendWithWord(Command command, std::uint32_t word) {
 std::uint32_t DeviceOperations::ReadWord() {
   serial_.SendCommand(Command::ReadData);
   return serial_.ReadDataWord();
+}
+
+void DeviceOperations::Enter() {
+  lines_.EnterProgrammingMode(chip_.family->entry);
+}
+
+void DeviceOperations::RunCycle(const WriteCycle& cycle) {
+  serial_.SendCommand(cycle.begin);
+  lines_.WaitMs(cycle.waitMs);
+  if (cycle.end) {
+    serial_.SendCommand(*cycle.end);
+  }
 }
 
 void DeviceOperations::InProgrammingMode(const std::function<void()>& body) {
@@ -57,7 +71,7 @@ void DeviceOperations::RunWordLoop(const char* status, const char* failure, Hint
   std::string detail;
   InProgrammingMode([&] {
     if (entry == Entry::Enters) {
-      lines_.EnterProgrammingMode();
+      Enter();
     }
     ReadHistory history;
     for (std::size_t address = 0; address < chip_.programWords; ++address) {
@@ -94,8 +108,7 @@ void DeviceOperations::RunWordLoop(const char* status, const char* failure, Hint
 DeviceOperations::WordRead DeviceOperations::ProgramWordAt(std::size_t address) {
   const std::uint32_t wanted = image_[address];
   SendWithWord(Command::LoadData, wanted);
-  serial_.SendCommand(Command::BeginProgramming);
-  lines_.WaitMs(kProgrammingWaitMs);
+  RunCycle(chip_.family->programCycle);
   // The whole image word is compared: a word above 14 bits cannot be
   // programmed and must fail here rather than pass truncated.
   return WordRead{wanted, ReadWord()};
@@ -110,50 +123,96 @@ void DeviceOperations::MoveToConfigWord() {
   }
 }
 
-void DeviceOperations::EraseWholeChip() {
-  // The code-protection disable sequence: it erases program memory, the
-  // configuration word, the ID locations and the data EEPROM whether or not
-  // the chip was protected, which makes it the one erase that always works.
-  SendWithWord(Command::LoadConfiguration, kEraseLoadWord);
-  for (int i = 0; i < kStepsToConfigWord; ++i) {
-    serial_.SendCommand(Command::IncrementAddress);
+DeviceOperations::WordRead DeviceOperations::WriteWordAt(std::size_t address,
+                                                         const WriteCycle& cycle,
+                                                         const WordFilter& takesPart) {
+  const std::uint32_t wanted = image_[address];
+  SendWithWord(Command::LoadData, wanted);
+  const std::size_t latch = chip_.family->latchWords;
+  if (latch > 1) {
+    // The cycle writes the group the address is in; slots left unloaded hold
+    // all ones, which a program-only write leaves as the erase made them.
+    const std::size_t groupEnd = std::min((address | (latch - 1)) + 1, chip_.programWords);
+    for (std::size_t next = address + 1; next < groupEnd; ++next) {
+      if (!takesPart || takesPart(next)) {
+        return WordRead{wanted, wanted};
+      }
+    }
   }
-  serial_.SendCommand(Command::EraseSetup1);
-  serial_.SendCommand(Command::EraseSetup2);
-  serial_.SendCommand(Command::BeginProgramming);
-  lines_.WaitMs(kProgrammingWaitMs);
-  serial_.SendCommand(Command::EraseSetup1);
-  serial_.SendCommand(Command::EraseSetup2);
+  RunCycle(cycle);
+  return WordRead{wanted, ReadWord()};
+}
+
+void DeviceOperations::RunErase(const BulkEraseProcedure& procedure) {
+  if (procedure.fromConfigMemory) {
+    SendWithWord(Command::LoadConfiguration, kEraseLoadWord);
+    for (int i = 0; i < kStepsToConfigWord; ++i) {
+      serial_.SendCommand(Command::IncrementAddress);
+    }
+  } else {
+    SendWithWord(Command::LoadData, kBlankWord);
+  }
+  for (const Command code : procedure.beforeCycle) {
+    serial_.SendCommand(code);
+  }
+  if (procedure.beginsCycle) {
+    serial_.SendCommand(Command::BeginProgramming);
+  }
+  lines_.WaitMs(procedure.waitMs);
+  for (const Command code : procedure.afterCycle) {
+    serial_.SendCommand(code);
+  }
+  if (!procedure.dataCommands.empty()) {
+    for (const Command code : procedure.dataCommands) {
+      serial_.SendCommand(code);
+    }
+    lines_.WaitMs(procedure.dataWaitMs);
+  }
+}
+
+void DeviceOperations::EraseWholeChip() {
+  // Erases program memory, the configuration word, the ID locations and the
+  // data EEPROM whether or not the chip was protected, which makes it the one
+  // erase that always works.
+  RunErase(*chip_.family->chipErase);
 }
 
 void DeviceOperations::BulkEraseProgramMemory(const BulkEraseProcedure& procedure) {
   lines_.Annotate(std::string("BULK ERASE by ") + procedure.name);
-  SendWithWord(Command::LoadData, kBlankWord);
-  for (const Command code : procedure.beforeCycle) {
-    serial_.SendCommand(code);
-  }
-  serial_.SendCommand(Command::BeginProgramming);
-  lines_.WaitMs(kProgrammingWaitMs);
-  for (const Command code : procedure.afterCycle) {
-    serial_.SendCommand(code);
-  }
+  RunErase(procedure);
 }
 
 void DeviceOperations::ProgramDevice() {
+  if (!chip_.family->writeErases) {
+    EraseThenWrite({}, false);
+    return;
+  }
   RunWordLoop(kProgrammingStatus, kProgrammingVerifyFailed, Hints::Given,
               [this](std::size_t address) { return ProgramWordAt(address); });
 }
 
 EraseUsed DeviceOperations::ProgramUsedWords() {
+  return EraseThenWrite([this](std::size_t address) { return image_[address] != kBlankWord; },
+                        true);
+}
+
+EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& takesPart, bool fast) {
   EraseUsed erase = EraseUsed::ProgramMemory;
+  // Where the erase of program memory takes the ID locations with it, the
+  // ones the file leaves alone are read on the way to the device ID and
+  // written back after.
+  const bool erasesIds = chip_.deviceId && chip_.erase->fromConfigMemory;
   InProgrammingMode([&] {
-    lines_.EnterProgrammingMode();
+    Enter();
     // The device ID tells the parts of a row apart where they erase differently;
     // it is read on the way to the configuration word.
     std::uint32_t deviceId = 0;
     if (chip_.deviceId) {
       SendWithWord(Command::LoadConfiguration, kBlankWord);
       for (int i = 0; i < kStepsToDeviceId; ++i) {
+        if (erasesIds && static_cast<std::size_t>(i) < kIdLocationCount) {
+          keptIds_[static_cast<std::size_t>(i)] = ReadWord();
+        }
         serial_.SendCommand(Command::IncrementAddress);
       }
       deviceId = ReadWord();
@@ -172,19 +231,56 @@ EraseUsed DeviceOperations::ProgramUsedWords() {
     // from configuration memory. The bulk erase waits until then: on the 'A'
     // part, a bulk erase given with the address in configuration memory clears
     // the ID locations as well.
-    lines_.EnterProgrammingMode();
+    Enter();
     if (!isProtected) {
       BulkEraseProgramMemory(procedure);
+      if (procedure.fromConfigMemory) {
+        Enter();
+      }
     }
-    // Only the used words are written: the erase has blanked the others. The
+    const WriteCycle& cycle = fast && chip_.fastCycle && AnswersDeviceId(chip_, deviceId)
+                                  ? *chip_.fastCycle
+                                  : chip_.family->programCycle;
+    // Only the wanted words are written: the erase has blanked the others. The
     // hints stay on, unlike after ERASE: every word read here was just
     // written, so a chip that answers them all alike is telling something.
     RunWordLoop(
         kProgrammingStatus, kProgrammingVerifyFailed, Hints::Given,
-        [this](std::size_t address) { return ProgramWordAt(address); }, Entry::AtAddressZero,
-        [this](std::size_t address) { return image_[address] != kBlankWord; });
+        [&](std::size_t address) { return WriteWordAt(address, cycle, takesPart); },
+        Entry::AtAddressZero, takesPart);
   });
+  if (erasesIds && erase == EraseUsed::ProgramMemory && cancelFlag_ != 1) {
+    RestoreKeptIds();
+  }
   return erase;
+}
+
+void DeviceOperations::RestoreKeptIds() {
+  bool any = false;
+  for (std::size_t n = 0; n < kIdLocationCount; ++n) {
+    any = any || (!idsFromFile_[n] && keptIds_[n] != kBlankWord);
+  }
+  if (!any) {
+    return;
+  }
+  InProgrammingMode([&] {
+    Enter();
+    SendWithWord(Command::LoadConfiguration, kBlankWord);
+    for (std::size_t n = 0; n < kIdLocationCount; ++n) {
+      if (!idsFromFile_[n] && keptIds_[n] != kBlankWord) {
+        SendWithWord(Command::LoadData, keptIds_[n]);
+        RunCycle(chip_.family->configCycle);
+        const std::uint32_t read = ReadWord();
+        if (read != keptIds_[n]) {
+          const auto at = static_cast<std::uint32_t>(kIdLocationsAddress + n);
+          throw FailureMessage(kIdLocationVerifyFailed,
+                               MismatchDetail(at, keptIds_[n], read, "wrote"));
+        }
+      }
+      serial_.SendCommand(Command::IncrementAddress);
+    }
+  });
+  lines_.LeaveProgrammingMode();
 }
 
 void DeviceOperations::VerifyDevice() {
@@ -196,7 +292,7 @@ void DeviceOperations::VerifyDevice() {
 
 void DeviceOperations::EraseDevice() {
   InProgrammingMode([&] {
-    lines_.EnterProgrammingMode();
+    Enter();
     EraseWholeChip();
     // The blank check enters programming mode again without leaving it first:
     // the programming voltage drops for the transition and the chip starts
@@ -212,30 +308,39 @@ void DeviceOperations::EraseDevice() {
 
 void DeviceOperations::ProgramConfiguration() {
   bool failed = false;
+  std::uint32_t location = kConfigWordLocation;
+  std::uint32_t wrote = configWord_;
   std::uint32_t read = 0;
   InProgrammingMode([&] {
-    lines_.EnterProgrammingMode();
+    Enter();
     SendWithWord(Command::LoadConfiguration, configWord_);
     // Past the ID locations, which are left as they are.
     for (int i = 0; i < kStepsToConfigWord; ++i) {
       serial_.SendCommand(Command::IncrementAddress);
     }
     SendWithWord(Command::LoadData, configWord_);
-    serial_.SendCommand(Command::BeginProgramming);
-    lines_.WaitMs(kProgrammingWaitMs);
+    RunCycle(chip_.family->configCycle);
     read = ReadWord();
     const std::uint32_t implemented = chip_.config.implementedBits;
     failed = (read & implemented) != (configWord_ & implemented);
+    if (!failed && chip_.family->HasSecondConfigWord()) {
+      serial_.SendCommand(Command::IncrementAddress);
+      SendWithWord(Command::LoadData, configWord2_);
+      RunCycle(chip_.family->configCycle);
+      location = kConfigWordLocation + 1;
+      wrote = configWord2_;
+      read = ReadWord();
+      const std::uint32_t implemented2 = chip_.family->config2Implemented;
+      failed = (read & implemented2) != (configWord2_ & implemented2);
+    }
     if (failed) {
-      lines_.Annotate("FIRST MISMATCH " +
-                      MismatchDetail(kConfigWordLocation, configWord_, read, "wrote"));
+      lines_.Annotate("FIRST MISMATCH " + MismatchDetail(location, wrote, read, "wrote"));
     }
   });
   lines_.LeaveProgrammingMode();
   if (failed) {
-    throw FailureMessage(
-        kFuseProgrammingFailure,
-        "configuration word " + MismatchDetail(kConfigWordLocation, configWord_, read, "wrote"));
+    throw FailureMessage(kFuseProgrammingFailure,
+                         "configuration word " + MismatchDetail(location, wrote, read, "wrote"));
   }
 }
 

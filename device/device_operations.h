@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,7 +43,9 @@ inline constexpr std::int32_t kBarStep = 1;
 // Which erase ProgramUsedWords ran before writing.
 enum class EraseUsed {
   // The bulk erase of program memory: data EEPROM, ID locations and
-  // configuration word stay as they were.
+  // configuration word stay as they were (on the 62xA the configuration
+  // word goes too, which the job programs last anyway, and the data EEPROM
+  // when it was protected).
   ProgramMemory,
   // The chip erase sequence, the only way past code protection: it clears the
   // data EEPROM, the ID locations and the configuration word as well.
@@ -67,7 +70,19 @@ class DeviceOperations {
         configWord_(configWord),
         cancelFlag_(cancelFlag) {}
 
-  // Writes every word with an immediate read-back.
+  // The second configuration word, on the chips that have one; all ones
+  // unless set.
+  void SetSecondConfigWord(std::uint32_t word) { configWord2_ = word; }
+  // The ID locations a file sets: on a chip whose erase of program memory
+  // takes the ID locations along, the others are written back as they were.
+  void SetIdsFromFile(const ChipImage& file) {
+    for (std::size_t n = 0; n < kIdLocationCount; ++n) {
+      idsFromFile_[n] = file.ids[n].has_value();
+    }
+  }
+
+  // Writes every word with an immediate read-back. A family whose writes
+  // cannot erase has program memory erased first, as ProgramUsedWords does.
   void ProgramDevice();
   // Erases program memory once, then writes only the words that are not blank
   // in the image, each with the same read-back as ProgramDevice; blank words are
@@ -120,6 +135,28 @@ class DeviceOperations {
                    Entry entry = Entry::Enters, const WordFilter& takesPart = {});
   // Loads the word, programs it with its full cycle and reads it back.
   WordRead ProgramWordAt(std::size_t address);
+  // Loads the word into its latch slot; where the latch is to be written
+  // (its last slot, or the last word `takesPart` wants in its group), runs
+  // `cycle` and reads the word back. A word whose group is still open reads
+  // as expected here: the verify pass that follows every write checks it.
+  WordRead WriteWordAt(std::size_t address, const WriteCycle& cycle, const WordFilter& takesPart);
+  // The program-only write of the later families and the 'F84A's fast job:
+  // the erase (chip erase for a protected chip), then the words `takesPart`
+  // accepts, each with `cycle` (or the row's fast cycle where the part
+  // answers its device ID and `fast` allows it).
+  EraseUsed EraseThenWrite(const WordFilter& takesPart, bool fast);
+  // Writes back the ID locations read before an erase that took them, where
+  // the file does not set them.
+  void RestoreKeptIds();
+  // Begins a write cycle, gives it its time and ends it where the host must.
+  void RunCycle(const WriteCycle& cycle);
+  // Runs an erase procedure from wherever the address is.
+  void RunErase(const BulkEraseProcedure& procedure);
+  // Enters programming mode the way the chip's family needs.
+  void Enter();
+  // The ID locations of a family that writes them as one latch group: the
+  // ones the file leaves out are read first and written back unchanged.
+  void ProgramIdGroup(const ChipImage& ids);
   // Leaves the address at the configuration word.
   void MoveToConfigWord();
   // The code-protection disable sequence.
@@ -145,6 +182,10 @@ class DeviceOperations {
   const ChipDescription& chip_;
   const ProgramImage& image_;
   std::uint32_t configWord_;
+  std::uint32_t configWord2_ = kBlankWord;
+  std::array<bool, kIdLocationCount> idsFromFile_{};
+  std::array<std::uint32_t, kIdLocationCount> keptIds_{kBlankWord, kBlankWord, kBlankWord,
+                                                       kBlankWord};
   std::int32_t& cancelFlag_;
 };
 

@@ -16,6 +16,23 @@ inline constexpr std::int32_t kTransitionMs = 10;
 inline constexpr const char* kHardwareFaultMessage =
     "Hardware fault.  Check power, connections and port used.";
 
+// The later families want 5 us between the last voltage's rise and the first
+// clock edge; neither adapter's own timing promises that, so they wait one tick.
+inline constexpr std::int32_t kEntryHoldMs = 1;
+
+// The order in which a chip's family wants its supply and programming voltage
+// raised to enter program/verify mode.
+enum class EntryOrder {
+  // Supply, a settling time, then the programming voltage: the 'F84 family.
+  VddFirst,
+  // Supply, then the programming voltage at once: the 87/88 count at most
+  // 250 us between the two and would run their program otherwise.
+  VddThenVppAtOnce,
+  // Programming voltage with the supply off, then the supply: the only way
+  // into a 62xA that runs on its internal oscillator with MCLR as I/O.
+  VppFirst,
+};
+
 // What the passes say to the chip, at the level of its frames: commands, the
 // data frame after a load, the data frame a read brings back, the waits for the
 // chip's cycles, and entering and leaving programming mode. The parallel port
@@ -43,7 +60,8 @@ class FrameLink {
   // the chip.
   virtual void WaitMs(std::int32_t ms) = 0;
 
-  virtual void EnterProgrammingMode() = 0;
+  // Entering again without leaving first starts the chip over at address 0.
+  virtual void EnterProgrammingMode(EntryOrder order = EntryOrder::VddFirst) = 0;
   virtual void LeaveProgrammingMode() = 0;
   // Throws FailureMessage(kHardwareFaultMessage) when the adapter does not
   // answer, leaving the supply on and the programming voltage off.

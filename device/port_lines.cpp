@@ -38,7 +38,26 @@ void PortLines::WaitMs(std::int32_t ms) {
   }
 }
 
-void PortLines::EnterProgrammingMode() {
+void PortLines::EnterProgrammingMode(EntryOrder order) {
+  if (order == EntryOrder::VppFirst) {
+    // The supply goes off first if it was on, so the chip starts from power-up
+    // with MCLR already at the programming voltage: it never runs its program.
+    WriteLines(kLineVpp, kLineData | kLineClock | kLineSupply);
+    WaitMs(kTransitionMs);
+    WriteLines(kLineSupply, 0);
+    WaitMs(kEntryHoldMs);
+    return;
+  }
+  if (order == EntryOrder::VddThenVppAtOnce) {
+    // From everything off, so the supply's rise is a fresh one; the
+    // programming voltage follows on the very next write.
+    WriteLines(0, kLineData | kLineClock | kLineSupply | kLineVpp);
+    WaitMs(kTransitionMs);
+    WriteLines(kLineSupply, 0);
+    WriteLines(kLineVpp, 0);
+    WaitMs(kEntryHoldMs);
+    return;
+  }
   // Supply first with the programming voltage off; the chip enters its
   // program/verify mode when the voltage rises with clock and data held.
   WriteLines(kLineSupply, kLineData | kLineClock | kLineVpp);

@@ -44,7 +44,8 @@ class PortLines : public FrameLink {
   // Busy-waits at least ms milliseconds on the clock, also across its wrap.
   void WaitMs(std::int32_t ms) override;
 
-  void EnterProgrammingMode() override;
+  // Entering again without leaving first starts the chip over at address 0.
+  void EnterProgrammingMode(EntryOrder order = EntryOrder::VddFirst) override;
   void LeaveProgrammingMode() override;
   // Throws FailureMessage(kHardwareFaultMessage) when the adapter does not
   // answer, leaving the lines at kLinesSupplyOnly.

@@ -1,5 +1,7 @@
 // The passes over the memories beyond program memory, and the reading of a
 // whole chip: what a file made by an assembler sets besides the code.
+#include <array>
+
 #include "base/failure_message.h"
 #include "device/device_operations.h"
 #include "device/mismatch_detail.h"
@@ -31,7 +33,7 @@ void DeviceOperations::RunEepromLoop(const char* status,
   window->SetBarRange(kBarLower, count);
   window->SetBarStep(kBarStep);
   InProgrammingMode([&] {
-    lines_.EnterProgrammingMode();
+    Enter();
     for (std::size_t address = 0; address < bytes; ++address) {
       if (wanted(address)) {
         if (window->TakeCancelRequest() != 0 && person_.AskYesNo(kCancelQuestion)) {
@@ -53,16 +55,19 @@ void DeviceOperations::ProgramIdLocations(const ChipImage& ids) {
   if (!ids.AnyIdSet()) {
     return;
   }
+  if (chip_.family->idErase) {
+    ProgramIdGroup(ids);
+    return;
+  }
   InProgrammingMode([&] {
-    lines_.EnterProgrammingMode();
+    Enter();
     // The address jumps to the first ID location; the word sent with the
     // command only fills the latch, which each location loads anew.
     SendWithWord(Command::LoadConfiguration, kBlankWord);
     for (std::size_t n = 0; n < kIdLocationCount; ++n) {
       if (const auto& wanted = ids.ids[n]) {
         SendWithWord(Command::LoadData, *wanted);
-        serial_.SendCommand(Command::BeginProgramming);
-        lines_.WaitMs(kProgrammingWaitMs);
+        RunCycle(chip_.family->configCycle);
         const std::uint32_t read = ReadWord();
         if (read != *wanted) {
           const auto at = static_cast<std::uint32_t>(kIdLocationsStart + n);
@@ -76,14 +81,51 @@ void DeviceOperations::ProgramIdLocations(const ChipImage& ids) {
   lines_.LeaveProgrammingMode();
 }
 
+void DeviceOperations::ProgramIdGroup(const ChipImage& ids) {
+  std::array<std::uint32_t, kIdLocationCount> words{};
+  InProgrammingMode([&] {
+    Enter();
+    SendWithWord(Command::LoadConfiguration, kBlankWord);
+    for (std::size_t n = 0; n < kIdLocationCount; ++n) {
+      words[n] = ids.ids[n] ? *ids.ids[n] : ReadWord();
+      serial_.SendCommand(Command::IncrementAddress);
+    }
+    // Back to address 0, then to the ID row: its erase clears all four, and
+    // one cycle writes them from the latch.
+    Enter();
+    SendWithWord(Command::LoadConfiguration, kBlankWord);
+    RunCycle(*chip_.family->idErase);
+    for (std::size_t n = 0; n < kIdLocationCount; ++n) {
+      if (n > 0) {
+        serial_.SendCommand(Command::IncrementAddress);
+      }
+      SendWithWord(Command::LoadData, words[n]);
+    }
+    RunCycle(chip_.family->configCycle);
+    Enter();
+    SendWithWord(Command::LoadConfiguration, kBlankWord);
+    for (std::size_t n = 0; n < kIdLocationCount; ++n) {
+      const std::uint32_t read = ReadWord();
+      if (read != words[n]) {
+        const auto at = static_cast<std::uint32_t>(kIdLocationsStart + n);
+        lines_.Annotate("FIRST MISMATCH " + MismatchDetail(at, words[n], read, "wrote"));
+        throw FailureMessage(kIdLocationVerifyFailed, MismatchDetail(at, words[n], read, "wrote"));
+      }
+      serial_.SendCommand(Command::IncrementAddress);
+    }
+  });
+  lines_.LeaveProgrammingMode();
+}
+
 void DeviceOperations::ProgramEeprom(const ChipImage& eeprom) {
   RunEepromLoop(
       kEepromStatus, [&](std::size_t address) { return eeprom.eeprom[address].has_value(); },
       [&](std::uint32_t address) {
         const std::uint32_t wanted = *eeprom.eeprom[address];
-        SendWithWord(Command::LoadDataMemory, wanted);
-        serial_.SendCommand(Command::BeginProgramming);
-        lines_.WaitMs(kProgrammingWaitMs);
+        for (const WriteCycle& cycle : chip_.family->eepromCycles) {
+          SendWithWord(Command::LoadDataMemory, wanted);
+          RunCycle(cycle);
+        }
         serial_.SendCommand(Command::ReadDataMemory);
         const std::uint32_t read = serial_.ReadDataWord() & kByteMask;
         if (read != wanted) {
@@ -95,9 +137,9 @@ void DeviceOperations::ProgramEeprom(const ChipImage& eeprom) {
 }
 
 void DeviceOperations::VerifyBeyondProgramMemory(const ChipImage& expected) {
-  if (expected.AnyIdSet() || expected.config) {
+  if (expected.AnyIdSet() || expected.config || expected.config2) {
     InProgrammingMode([&] {
-      lines_.EnterProgrammingMode();
+      Enter();
       SendWithWord(Command::LoadConfiguration, kBlankWord);
       for (std::uint32_t at = kIdLocationsStart; at < kConfigWordLocation; ++at) {
         const std::size_t n = at - kIdLocationsStart;
@@ -116,6 +158,15 @@ void DeviceOperations::VerifyBeyondProgramMemory(const ChipImage& expected) {
         if ((read & implemented) != (*expected.config & implemented)) {
           throw FailureMessage(kConfigWordVerifyFailed,
                                MismatchDetail(kConfigWordLocation, *expected.config, read));
+        }
+      }
+      if (expected.config2 && chip_.family->HasSecondConfigWord()) {
+        serial_.SendCommand(Command::IncrementAddress);
+        const std::uint32_t read = ReadWord();
+        const std::uint32_t implemented = chip_.family->config2Implemented;
+        if ((read & implemented) != (*expected.config2 & implemented)) {
+          throw FailureMessage(kConfigWordVerifyFailed,
+                               MismatchDetail(kConfigWordLocation + 1, *expected.config2, read));
         }
       }
     });
@@ -147,7 +198,7 @@ ChipImage DeviceOperations::ReadChip() {
     return chip;
   }
   InProgrammingMode([&] {
-    lines_.EnterProgrammingMode();
+    Enter();
     SendWithWord(Command::LoadConfiguration, kBlankWord);
     for (std::uint32_t at = kIdLocationsStart; at < kConfigWordLocation; ++at) {
       const std::size_t n = at - kIdLocationsStart;
@@ -159,6 +210,10 @@ ChipImage DeviceOperations::ReadChip() {
       serial_.SendCommand(Command::IncrementAddress);
     }
     chip.config = ReadWord();
+    if (chip_.family->HasSecondConfigWord()) {
+      serial_.SendCommand(Command::IncrementAddress);
+      chip.config2 = ReadWord();
+    }
   });
   lines_.LeaveProgrammingMode();
   RunEepromLoop(

@@ -115,6 +115,9 @@ void HexReader::ReadWholeChip(ChipImage& image, const ChipSpace& space) {
     if (index == kConfigWordFileAddress) {
       return [&image](std::uint32_t word) { image.config = word; };
     }
+    if (index == kConfigWord2FileAddress && space.secondConfigWord) {
+      return [&image](std::uint32_t word) { image.config2 = word; };
+    }
     if (index >= kEepromFileAddress && index < kEepromFileAddress + eepromBytes) {
       // The byte is the low half of its word; the high half carries nothing.
       return [&image, index](std::uint32_t word) {
@@ -128,7 +131,8 @@ void HexReader::ReadWholeChip(ChipImage& image, const ChipSpace& space) {
     std::string more = "word address " + HexValue(static_cast<std::uint32_t>(index), 4) +
                        " is in none of the chip's memories (program 0x0000-" +
                        HexValue(static_cast<std::uint32_t>(programWords - 1), 4) +
-                       ", IDs 0x2000-0x2003, configuration 0x2007";
+                       ", IDs 0x2000-0x2003, configuration 0x2007" +
+                       (space.secondConfigWord ? "-0x2008" : "");
     if (eepromBytes > 0) {
       more += ", EEPROM 0x2100-" +
               HexValue(static_cast<std::uint32_t>(kEepromFileAddress + eepromBytes - 1), 4);

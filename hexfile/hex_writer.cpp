@@ -98,8 +98,12 @@ FileMemory IdLocations(const ChipImage& image) {
 
 FileMemory ConfigurationWord(const ChipImage& image) {
   FileMemory memory{kConfigWordFileAddress, {}};
-  if (image.config) {
-    memory.cells.push_back(static_cast<std::uint16_t>(*image.config));
+  if (image.config || image.config2) {
+    memory.cells.push_back(image.config ? std::optional(static_cast<std::uint16_t>(*image.config))
+                                        : std::nullopt);
+  }
+  if (image.config2) {
+    memory.cells.push_back(static_cast<std::uint16_t>(*image.config2));
   }
   return memory;
 }

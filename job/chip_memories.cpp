@@ -26,11 +26,11 @@ const char* MemoryName(Memory memory) {
 std::size_t CellCount(Memory memory, const ChipDescription& chip) {
   switch (memory) {
     case Memory::Program:
-      return std::min(chip.programWords, kProgramWords);
+      return std::min(chip.programWords, kImageWords);
     case Memory::IdLocations:
       return kIdLocationCount;
     case Memory::Config:
-      return 1;
+      return chip.family->HasSecondConfigWord() ? 2 : 1;
     case Memory::Eeprom:
       return std::min(chip.eepromBytes, kMaxEepromBytes);
   }
@@ -43,7 +43,7 @@ std::uint32_t CellAddress(Memory memory, std::size_t index) {
     case Memory::IdLocations:
       return kIdLocationsAddress + offset;
     case Memory::Config:
-      return kConfigWordFileAddress;
+      return kConfigWordFileAddress + offset;
     case Memory::Program:
     case Memory::Eeprom:
       break;
@@ -58,7 +58,7 @@ std::optional<std::uint32_t> CellValue(const ChipImage& image, Memory memory, st
     case Memory::IdLocations:
       return image.ids[index];
     case Memory::Config:
-      return image.config;
+      return index == 0 ? image.config : image.config2;
     case Memory::Eeprom:
       if (image.eeprom[index]) {
         return *image.eeprom[index];

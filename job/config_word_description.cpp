@@ -1,5 +1,6 @@
 #include "job/config_word_description.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <utility>
@@ -23,10 +24,17 @@ std::vector<ConfigFieldValue> DecodeConfigWord(std::uint32_t word, const ConfigL
     value.name = field.name;
     value.lowBit = std::countr_zero(field.mask);
     value.highBit = static_cast<int>(std::bit_width(field.mask)) - 1;
+    // A field may skip bits (FOSC2 at bit 4 above FOSC1:0): its value is its
+    // own bits packed together, highest first.
+    std::uint32_t bits = 0;
     for (int bit = value.highBit; bit >= value.lowBit; --bit) {
-      value.bits += ((word >> bit) & 1u) != 0 ? '1' : '0';
+      if (((field.mask >> bit) & 1u) == 0) {
+        continue;
+      }
+      const std::uint32_t set = (word >> bit) & 1u;
+      value.bits += set != 0 ? '1' : '0';
+      bits = (bits << 1) | set;
     }
-    const std::uint32_t bits = (word & field.mask) >> value.lowBit;
     if (field.meanings.size() == 2 && std::popcount(field.mask) > 1) {
       // Bits that act as one: any of them cleared gives the first meaning.
       value.meaning = field.meanings[(word & field.mask) == field.mask ? 1 : 0];
@@ -40,7 +48,13 @@ std::vector<ConfigFieldValue> DecodeConfigWord(std::uint32_t word, const ConfigL
 
 std::string DescribeConfigWord(std::uint32_t word, const ConfigLayout& layout) {
   const DialogFields settings = FieldsFromConfigWord(word, layout);
-  std::string text = kOscillatorNames[static_cast<std::size_t>(settings.oscillator) & 3u];
+  const std::uint32_t oscillator = word & layout.oscillatorMask;
+  const bool dialogOscillator =
+      std::find(layout.oscillatorCodes.begin(), layout.oscillatorCodes.end(), oscillator) !=
+      layout.oscillatorCodes.end();
+  std::string text = dialogOscillator
+                         ? kOscillatorNames[static_cast<std::size_t>(settings.oscillator) & 3u]
+                         : std::string("other");
   text += " oscillator, watchdog ";
   text += OnOff(settings.watchdogTimer);
   text += ", power-up timer ";

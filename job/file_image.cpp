@@ -16,7 +16,7 @@ ChipImage ReadFileImage(const std::string& name, InputFormat format, const ChipD
   TextSource text(bytes);
   ChipImage image;
   if (wholeFile) {
-    ReadWholeChip(text, image, ChipSpace{chip.programWords, chip.eepromBytes, chip.name}, format);
+    ReadWholeChip(text, image, SpaceOf(chip), format);
   } else {
     ReadHexFile(text, image.program, static_cast<int>(chip.programWords), format, chip.name);
   }

@@ -51,9 +51,10 @@ ImageDifferences CompareImages(const ChipImage& file, const ChipImage& chip,
   std::vector<Difference> list;
   for (const Memory memory : kMemories) {
     // Only the configuration bits the chip implements read back as written.
-    const std::uint32_t compared =
-        memory == Memory::Config ? description.config.implementedBits : ~std::uint32_t{0};
     for (std::size_t index = 0; index < CellCount(memory, description); ++index) {
+      const std::uint32_t compared = memory != Memory::Config ? ~std::uint32_t{0}
+                                     : index == 0             ? description.config.implementedBits
+                                                  : description.family->config2Implemented;
       const auto wanted = CellValue(file, memory, index);
       if (!wanted) {
         continue;

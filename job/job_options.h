@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "device/chip_table.h"
+#include "job/chip_choice.h"
 
 namespace vestra {
 
@@ -11,6 +14,11 @@ namespace vestra {
 // it on.
 struct JobOptions {
   const ChipDescription* chip = &DefaultChip();
+  // Whether the job reads the device ID to find or check the chip.
+  ChipChoice chipChoice = ChipChoice::Given;
+  // Raw configuration words that replace the settings' and the file's.
+  std::optional<std::uint32_t> config;
+  std::optional<std::uint32_t> config2;
   // Read the whole file: ID locations, configuration word and data EEPROM
   // besides program memory, and INHX32's address records; program and verify
   // all of it. Off: the file may hold program words only.

@@ -56,7 +56,8 @@ std::string SummaryLine(const JobSummary& summary) {
     line = "nothing done";
   }
   line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
-  return line + " in " + Seconds(summary.elapsedMs);
+  const std::string chip = summary.detectedChip.empty() ? "" : summary.detectedChip + ": ";
+  return chip + line + " in " + Seconds(summary.elapsedMs);
 }
 
 }  // namespace vestra

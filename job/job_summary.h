@@ -20,6 +20,8 @@ struct JobSummary {
   std::optional<std::uint32_t> configWordWritten;
   // How the chip reads that word.
   ConfigLayout configLayout;
+  // The chip found by its device ID, when the job looked for it.
+  std::string detectedChip;
   // ID locations and EEPROM bytes written from the file.
   std::size_t idsWritten = 0;
   std::size_t eepromBytesWritten = 0;

@@ -11,6 +11,7 @@
 #include "hexfile/hex_reader.h"
 #include "hexfile/hex_writer.h"
 #include "hexfile/text_source.h"
+#include "job/chip_choice.h"
 #include "job/config_word.h"
 #include "job/input_file.h"
 #include "job/output_file.h"
@@ -41,6 +42,18 @@ void ProgrammingJob::ApplyDialogSettings() {
   controls_.ExchangeFromControls();
   state_.configWord = ConfigWordFromFields(controls_.Fields(), controls_.Options().chip->config);
   state_.inputFormat = InputFormatFromFields(controls_.Fields());
+}
+
+const ChipDescription& ProgrammingJob::TakeChip(FrameLink& lines, const JobOptions& options) {
+  chip_ =
+      &ChooseChip(lines, options.chipChoice, *options.chip, summary_.notes, summary_.detectedChip);
+  if (chip_ != options.chip) {
+    state_.configWord = ConfigWordFromFields(controls_.Fields(), chip_->config);
+  }
+  if (options.config) {
+    state_.configWord = *options.config;
+  }
+  return *chip_;
 }
 
 JobOutcome ProgrammingJob::Run() {
@@ -79,22 +92,26 @@ void ProgrammingJob::RunSteps() {
   const InputFile file(controls_.FileNameText());
   ApplyDialogSettings();
   const JobOptions options = controls_.Options();
-  const ChipDescription& chip = *options.chip;
+  chip_ = options.chip;
 
   // The port is held for this job only and released on every way out.
   const auto link = ports_.ConnectLink(clock_, state_.lineShadow);
   FrameLink& lines = *link;
   lines.PrepareProgrammer(state_.programImage);
+  const ChipDescription& chip = TakeChip(lines, options);
 
   FileSource bytes(file.Stream());
   TextSource text(bytes);
   // What the file sets beyond program memory; nothing unless it is read whole.
   ChipImage fromFile;
   if (options.wholeFile) {
-    ReadWholeChip(text, fromFile, ChipSpace{chip.programWords, chip.eepromBytes, chip.name},
-                  state_.inputFormat);
+    ReadWholeChip(text, fromFile, SpaceOf(chip), state_.inputFormat);
     state_.programImage = fromFile.program;
-    if (fromFile.config && options.settingsOverFileConfig) {
+    if (fromFile.config && options.config) {
+      summary_.notes.push_back("the file's configuration word " + HexValue(*fromFile.config) +
+                               " was replaced by the one given, " + HexValue(state_.configWord));
+      fromFile.config = state_.configWord;
+    } else if (fromFile.config && options.settingsOverFileConfig) {
       summary_.notes.push_back("the file's configuration word " + HexValue(*fromFile.config) +
                                " was replaced by the settings' " + HexValue(state_.configWord));
       fromFile.config = state_.configWord;
@@ -113,6 +130,13 @@ void ProgrammingJob::RunSteps() {
   summary_.configLayout = chip.config;
   DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,
                               cancelFlag_);
+  if (options.config2) {
+    fromFile.config2 = options.config2;
+  }
+  if (fromFile.config2) {
+    operations.SetSecondConfigWord(*fromFile.config2);
+  }
+  operations.SetIdsFromFile(fromFile);
   // A pass counts as done only when it was not cancelled; a failed one throws.
   const auto done = [this] { return cancelFlag_ != 1; };
   switch (controls_.Fields().mode) {
@@ -176,11 +200,13 @@ void ProgrammingJob::ReadSteps(const std::string& outputPath) {
     output.emplace(outputPath);
   }
   ApplyDialogSettings();
-  const ChipDescription& chip = *controls_.Options().chip;
+  const JobOptions options = controls_.Options();
+  chip_ = options.chip;
 
   const auto link = ports_.ConnectLink(clock_, state_.lineShadow);
   FrameLink& lines = *link;
   lines.PrepareProgrammer(state_.programImage);
+  const ChipDescription& chip = TakeChip(lines, options);
   summary_.configLayout = chip.config;
   DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,
                               cancelFlag_);
@@ -200,8 +226,7 @@ void ProgrammingJob::ReadSteps(const std::string& outputPath) {
     forFile.program.fill(kBlankWord);
   }
   if (output) {
-    output->Write(
-        HexFileText(forFile, ChipSpace{chip.programWords, chip.eepromBytes}, state_.inputFormat));
+    output->Write(HexFileText(forFile, SpaceOf(chip), state_.inputFormat));
     output->Commit();
     summary_.readInto = outputPath;
   }
@@ -213,11 +238,14 @@ void ProgrammingJob::EraseSteps() {
   summary_ = {};
   const std::uint32_t start = clock_.timeGetTime();
   ApplyDialogSettings();
-  const ChipDescription& chip = *controls_.Options().chip;
+  const JobOptions options = controls_.Options();
+  chip_ = options.chip;
 
-  const auto port = ports_.Connect();
-  PortLines lines(*port, clock_, state_.lineShadow);
+  // Through the link, as every other job: a USB adapter has no port registers.
+  const auto link = ports_.ConnectLink(clock_, state_.lineShadow);
+  FrameLink& lines = *link;
   lines.PrepareProgrammer(state_.programImage);
+  const ChipDescription& chip = TakeChip(lines, options);
   summary_.configLayout = chip.config;
   DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,
                               cancelFlag_);

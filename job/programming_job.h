@@ -7,6 +7,7 @@
 #include "device/clock.h"
 #include "device/operator_interface.h"
 #include "device/port_connector.h"
+#include "device/port_lines.h"
 #include "hexfile/chip_image.h"
 #include "job/job_controls.h"
 #include "job/job_summary.h"
@@ -48,6 +49,8 @@ class ProgrammingJob {
 
   // What the last Run did to the chip; complete only when it completed.
   const JobSummary& Summary() const { return summary_; }
+  // The chip the last job worked on: the chosen one, or the one detected.
+  const ChipDescription& Chip() const { return *chip_; }
 
   // Takes the controls into the fields, then sets the configuration word and
   // the input format from them.
@@ -66,8 +69,13 @@ class ProgrammingJob {
   Clock& clock_;
   ProgrammerState& state_;
   std::int32_t& cancelFlag_;
+  // Reads the device ID where the options ask, and takes the settings'
+  // configuration word into the chip's layout.
+  const ChipDescription& TakeChip(FrameLink& lines, const JobOptions& options);
+
   JobSummary summary_;
   ChipImage lastRead_;
+  const ChipDescription* chip_ = &DefaultChip();
 };
 
 }  // namespace vestra

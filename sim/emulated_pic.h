@@ -73,6 +73,9 @@ struct PicOptions {
   std::uint32_t configWord = kBlankWord;
   DataMemory dataMemory = BlankDataMemory();
   std::uint32_t configWord2 = kBlankWord;
+  // What a 62xA answers at 0x2006 instead of its own device ID: a revision
+  // or a part the chip table does not know.
+  std::optional<std::uint32_t> deviceIdRead;
   // Cells of the 'F84 family that keep their value whatever is written.
   std::vector<StuckCell> stuckCells;
 

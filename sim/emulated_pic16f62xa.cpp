@@ -51,7 +51,8 @@ EmulatedPic16F62xA::EmulatedPic16F62xA(Clock& clock, const PicOptions& options)
       program_(options.program),
       id_(options.idLocations),
       config_((options.configWord & kWordMask) | kReadAsOne),
-      data_(options.dataMemory) {
+      data_(options.dataMemory),
+      deviceIdRead_(options.deviceIdRead) {
   for (auto& word : program_) {
     word &= kWordMask;
   }
@@ -245,7 +246,7 @@ std::uint32_t EmulatedPic16F62xA::ReadWordAt(std::uint32_t address) const {
     return id_[cell];
   }
   if (cell == (kDeviceIdAddress & kConfigCellMask)) {
-    return facts_.deviceId.value_or(0);
+    return deviceIdRead_.value_or(facts_.deviceId.value_or(0));
   }
   if (cell == (kConfigWordAddress & kConfigCellMask)) {
     return config_;

@@ -105,6 +105,7 @@ class EmulatedPic16F62xA final : public SerialPicEmulator {
   IdWords id_;
   std::uint32_t config_;
   DataMemory data_;
+  std::optional<std::uint32_t> deviceIdRead_;
 
   std::uint32_t latch_ = kBlankWord;
   Target latchTarget_ = Target::Program;

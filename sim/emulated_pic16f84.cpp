@@ -1,11 +1,15 @@
 #include "sim/emulated_pic16f84.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <utility>
 
 namespace vestra {
 
 namespace {
+
+constexpr std::uint32_t kProgramOnlyMs = 4;
 
 constexpr std::uint32_t kWordMask = 0x3FFF;
 constexpr std::uint32_t kByteMask = 0xFF;
@@ -205,7 +209,11 @@ void EmulatedPic16F84::TakeLoad(std::uint32_t payload) {
 
 void EmulatedPic16F84::StartCycle(CycleKind kind) {
   cycle_ = Cycle{kind, latchTarget_, address_, latch_};
-  StartCycleTimer(cycleTimeMs_);
+  // The 'F84A's program-only cycle takes 4 ms at most (DS30262E table 5-1),
+  // however long its erase/program cycle is made.
+  const std::uint32_t lengthMs =
+      kind == CycleKind::ProgramOnly ? std::min(cycleTimeMs_, kProgramOnlyMs) : cycleTimeMs_;
+  StartCycleTimer(lengthMs);
   if (!Narrating()) {
     return;
   }
@@ -227,7 +235,7 @@ void EmulatedPic16F84::StartCycle(CycleKind kind) {
       what = "whole chip (code-protect disable)";
       break;
   }
-  Note("cycle " + what + ", " + std::to_string(cycleTimeMs_) + " ms");
+  Note("cycle " + what + ", " + std::to_string(lengthMs) + " ms");
 }
 
 void EmulatedPic16F84::CompleteCycle() {

@@ -191,5 +191,24 @@ TEST(DialogExtensionsTest, TheAdapterMenuListsTheFtdiDevicesFoundAndChoosesOne) 
   dialog.hide();
 }
 
+TEST(DialogExtensionsTest, DetectionFromTheMenuProgramsTheChipFoundAndNamesIt) {
+  SimulatedAdapterOptions socket;
+  socket.chip.model = PicModel::Pic16F628A;
+  DialogBench b(socket);
+  b.Show();
+  QAction& detect = Entry(b.dialog, D::kDetectChipEntry);
+  EXPECT_FALSE(detect.isChecked()) << "the PIC16F84/84A stays the default";
+  detect.trigger();
+  EXPECT_EQ(b.dialog.Options().chipChoice, ChipChoice::Detected);
+  ModalAnswer ok([](QWidget& box) { static_cast<QMessageBox&>(box).accept(); });
+  b.RunJob();
+  EXPECT_EQ(ok.Text(),
+            QStringLiteral("The chip detected: PIC16F628A (device ID 0x1066, revision 6)"));
+  EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), 0x1683u);
+  // XT, watchdog on as the bench sets it, in the 62xA's layout.
+  EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3F6Du);
+  EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
+}
+
 }  // namespace
 }  // namespace vestra

@@ -135,6 +135,25 @@ QAction* MenuEntry(QWidget& dialog, const QString& text) {
   return nullptr;
 }
 
+TEST_F(ProgrammerAppTest, DetectionChosenInTheMenuIsRememberedPerUser) {
+  Start({}, [&](QWidget& dialog) {
+    QAction* detect = MenuEntry(dialog, ProgrammerDialog::kDetectChipEntry);
+    ASSERT_NE(detect, nullptr);
+    detect->trigger();
+    EXPECT_TRUE(CheckedChips(dialog).empty()) << "no chip by name beside detection";
+    Exit(dialog);
+  });
+  EXPECT_EQ(Store().ReadText("Chip", "<none>"), QStringLiteral("auto"));
+  bool detectShown = false;
+  Start({}, [&](QWidget& dialog) {
+    detectShown = MenuEntry(dialog, ProgrammerDialog::kDetectChipEntry)->isChecked();
+    MenuEntry(dialog, "PIC16F88")->trigger();
+    Exit(dialog);
+  });
+  EXPECT_TRUE(detectShown);
+  EXPECT_EQ(Store().ReadText("Chip", "<none>"), QStringLiteral("16f88"));
+}
+
 TEST_F(ProgrammerAppTest, ChipAndExtensionsChosenInTheMenuAreRememberedPerUser) {
   std::vector<std::string> firstShown, secondShown;
   Start({}, [&](QWidget& dialog) {

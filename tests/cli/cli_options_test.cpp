@@ -102,6 +102,55 @@ TEST(CliOptionsTest, ChipByItsNames) {
   EXPECT_FALSE(ParseCliOptions({"--chip=16f877", "program", "a.hex"}).options);
 }
 
+TEST(CliOptionsTest, TheChipIsDetectedUnlessNamedAndANamedOneIsChecked) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* chip;
+    ChipChoice choice;
+  };
+  const Case cases[] = {
+      {{"program", "a.hex"}, "16f84", ChipChoice::Detected},
+      {{"--chip", "16f628a", "--chip=auto", "program", "a.hex"}, "16f84", ChipChoice::Detected},
+      {{"--chip=16f88", "info"}, "16f88", ChipChoice::Checked},
+      {{"--chip", "16f648a", "read", "b.hex"}, "16f648a", ChipChoice::Checked},
+  };
+  for (const Case& c : cases) {
+    const CliOptions options = Parsed(c.arguments);
+    EXPECT_STREQ(options.job.chip->commandName, c.chip) << c.arguments[0];
+    EXPECT_EQ(options.job.chipChoice, c.choice) << c.arguments[0];
+  }
+  EXPECT_EQ(ParseCliOptions({"--chip=16f877", "info"}).error,
+            "unknown chip '16f877' (use auto, 16f84, 16f83, 16c84, 16f627a, 16f628a, 16f648a, "
+            "16f87, 16f88)");
+}
+
+TEST(CliOptionsTest, RawConfigurationWords) {
+  struct Case {
+    const char* value;
+    std::optional<std::uint32_t> word, word2;  // both empty: refused
+  };
+  const Case cases[] = {
+      {"3F69", 0x3F69, std::nullopt},
+      {"0x3f18,0x3FFC", 0x3F18, 0x3FFC},
+      {"0", 0, std::nullopt},
+      {"4000", std::nullopt, std::nullopt},
+      {"3F69,", std::nullopt, std::nullopt},
+      {",3FFF", std::nullopt, std::nullopt},
+      {"3G69", std::nullopt, std::nullopt},
+      {"0x", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const CliParse parse = ParseCliOptions({"--config", c.value, "program", "a.hex"});
+    if (!c.word) {
+      EXPECT_FALSE(parse.options) << c.value;
+      continue;
+    }
+    ASSERT_TRUE(parse.options) << c.value << ": " << parse.error;
+    EXPECT_EQ(parse.options->job.config, c.word) << c.value;
+    EXPECT_EQ(parse.options->job.config2, c.word2) << c.value;
+  }
+}
+
 TEST(CliOptionsTest, EverySettingInBothForms) {
   const auto spaced = Parsed({"--osc", "hs", "--wdt", "--pwrt", "--cp", "--format", "inh16m",
                               "--port", "sim", "--trace", "t.txt", "--quiet", "erase", "b.hex"});

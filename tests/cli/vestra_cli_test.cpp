@@ -181,7 +181,8 @@ TEST(VestraCliTest, ProgramsTheSimulatedChipWithProgressAndASummaryOnStandardErr
   EXPECT_THAT(run.err, HasSubstr("PROGRAMMING 100%"));
   EXPECT_THAT(run.err, HasSubstr("VERIFY 100%"));
   EXPECT_THAT(LastLine(run.err),
-              MatchesRegex("Programmed 8 words, verified 1024 words, configuration word "
+              MatchesRegex("PIC16F84/84A \\(device ID 0x0562, revision 2\\): "
+                           "Programmed 8 words, verified 1024 words, configuration word "
                            "0x3FFD \\(XT oscillator, watchdog on, power-up timer off, code "
                            "protection off\\) in [0-9]+\\.[0-9] s"));
   EXPECT_EQ(run.out, "");
@@ -205,7 +206,9 @@ TEST(VestraCliTest, ConfigurationWordAsTheChosenChipReadsIt) {
 TEST(VestraCliTest, EraseAndVerifyOfABlankChip) {
   const auto erase = RunCli({"--port", "sim", "erase", Fixture("program_inh8m.hex")});
   EXPECT_EQ(erase.status, 0);
-  EXPECT_THAT(LastLine(erase.err), MatchesRegex("Erased, 1024 words blank in [0-9]+\\.[0-9] s"));
+  EXPECT_THAT(LastLine(erase.err),
+              MatchesRegex("PIC16F84/84A \\(device ID 0x0562, revision 2\\): Erased, "
+                           "1024 words blank in [0-9]+\\.[0-9] s"));
   EXPECT_EQ(RunCli({"--port", "sim", "--quiet", "erase", Fixture("program_inh8m.hex")}).err, "")
       << "quiet means no summary either";
   // A fresh simulated chip is blank: the program is not on it.
@@ -318,6 +321,51 @@ TEST(VestraCliTest, ChipFileCarriesTheSimulatedChipFromOneRunToTheNext) {
                           std::filesystem::directory_iterator()),
             1)
       << "no temporary file left beside it";
+}
+
+TEST(VestraCliTest, TheLaterChipsAreDetectedProgrammedAndShown) {
+  struct Case {
+    const char* chip;
+    const char* summary;     // how the summary line starts
+    const char* blankSum;    // the checksum Microchip publishes for the blank part
+    const char* config;      // --config
+    const char* configLine;  // info's line for it
+  };
+  const Case cases[] = {
+      {"16f628a", "PIC16F628A (device ID 0x1066, revision 6): ", "checksum: 0x19FF", "3F18",
+       "configuration word: 0x3F18 (other oscillator, watchdog off, power-up timer off, code "
+       "protection off)\n"},
+      {"16f88", "PIC16F88 (device ID 0x0768, revision 8): ", "checksum: 0x3002", "3F69,3FFC",
+       "configuration word 2: 0x3FFC\n"
+       "  IESO    bit 1      0  two-speed start-up off\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chip);
+    const TestFolder folder;
+    const std::string port = "--port=sim:" + (folder / "chip.txt");
+    const auto blank = RunCli({port, "--chip", c.chip, "info"});
+    EXPECT_EQ(blank.status, 0) << blank.err;
+    EXPECT_THAT(blank.out, HasSubstr(c.blankSum));
+
+    const auto programmed = RunCli({port, "program", Fixture("whole_chip_inhx32.hex")});
+    EXPECT_EQ(programmed.status, 0) << programmed.err;
+    EXPECT_THAT(LastLine(programmed.err), StartsWith(c.summary));
+    EXPECT_THAT(LastLine(programmed.err), HasSubstr("3 EEPROM bytes"));
+
+    const auto configured =
+        RunCli({port, "--quiet", "--config", c.config, "program", Fixture("program_inh8m.hex")});
+    EXPECT_EQ(configured.status, 0) << configured.err;
+    const auto info = RunCli({port, "info"});
+    EXPECT_THAT(info.out, HasSubstr(c.configLine));
+    EXPECT_THAT(info.out, HasSubstr("0x00=0x5A 0x01=0xA5 0x02=0x12\n"));
+
+    const auto wrong = RunCli({port, "--quiet", "--chip", "16f84", "info"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_THAT(wrong.err, StartsWith("Wrong chip in the socket\nthe chip in the socket reads "
+                                      "as a " +
+                                      std::string(c.summary).substr(0, std::strlen(c.summary) - 2) +
+                                      ", not the PIC16F84/84A chosen\n"));
+  }
 }
 
 TEST(VestraCliTest, WholeFileByDefaultReadBackAndInfo) {

@@ -190,5 +190,38 @@ TEST(HexWriterTest, ProgramWordsReadBackUnchangedInBothLayouts) {
   }
 }
 
+TEST(HexWriterTest, ALargerChipsMemoriesAndSecondConfigurationWordReadBack) {
+  // 4096 words, 256 EEPROM bytes and a word at 0x2008, as on the 16F87/88.
+  const ChipSpace space{4096, 256, nullptr, true};
+  ChipImage image;
+  image.program[0] = 0x2805;
+  image.program[4095] = 0x0123;
+  image.ids = {1, 2, 3, 4};
+  image.config = 0x3F69;
+  image.config2 = 0x3FFC;
+  image.eeprom[0] = 0x11;
+  image.eeprom[255] = 0x22;
+  for (const InputFormat format : {InputFormat::Inh8m, InputFormat::Inh16m}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const std::string written = HexFileText(image, space, format);
+    StringSource raw(written);
+    TextSource text(raw);
+    ChipImage back;
+    ReadWholeChip(text, back, space, format);
+    EXPECT_EQ(back.program, image.program);
+    EXPECT_EQ(back.ids, image.ids);
+    EXPECT_EQ(back.config, image.config);
+    EXPECT_EQ(back.config2, image.config2);
+    EXPECT_EQ(back.eeprom[0], image.eeprom[0]);
+    EXPECT_EQ(back.eeprom[255], image.eeprom[255]);
+
+    // A chip with one configuration word has nothing at 0x2008.
+    StringSource again(written);
+    TextSource text1(again);
+    ChipImage one;
+    EXPECT_THROW(ReadWholeChip(text1, one, ChipSpace{4096, 256}, format), FailureMessage);
+  }
+}
+
 }  // namespace
 }  // namespace vestra

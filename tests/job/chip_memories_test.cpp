@@ -78,6 +78,21 @@ TEST(ChipMemoriesTest, ConfigurationWordDecodedFieldByFieldInEachChipsLayout) {
        0x0000,
        {"CP 4-4 0: code protection on", "PWRTE 3-3 0: power-up timer off",
         "WDTE 2-2 0: watchdog off", "FOSC 1-0 00: LP oscillator"}},
+      // FOSC2 at bit 4 joins FOSC1:0 as one value; bits 3 and 2 are not its own.
+      {"16f628a",
+       0x3F18,
+       {"CP 13-13 1: code protection off", "CPD 8-8 1: data EEPROM protection off",
+        "LVP 7-7 0: low-voltage programming off, RB4 is I/O", "BOREN 6-6 0: brown-out reset off",
+        "MCLRE 5-5 0: MCLR pin is I/O", "PWRTE 3-3 1: power-up timer off",
+        "WDTE 2-2 0: watchdog off", "FOSC 4-0 100: internal oscillator, RA6 and RA7 I/O"}},
+      {"16f88",
+       0x0D97,
+       {"CP 13-13 0: code protection on", "CCPMX 12-12 0: CCP1 on RB3",
+        "DEBUG 11-11 1: in-circuit debugger off", "WRT 10-9 10: flash writes off 0000-00FF",
+        "CPD 8-8 1: data EEPROM protection off",
+        "LVP 7-7 1: low-voltage programming on, RB3 is PGM", "BOREN 6-6 0: brown-out reset off",
+        "MCLRE 5-5 0: MCLR pin is I/O", "PWRTEN 3-3 0: power-up timer on",
+        "WDTEN 2-2 1: watchdog on", "FOSC 4-0 111: RC oscillator, CLKOUT on RA6"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> fields;

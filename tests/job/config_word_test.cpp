@@ -33,6 +33,17 @@ TEST(ConfigWordTest, SettingsToConfigurationWordByTheChipsLayout) {
       {"16c84", 3, 1, 1, 1, 0x0F},   // RC, everything checked
       {"16c84", 7, 0, 0, 0, 0x10},   // out of range counts as LP
       {"16c84", 1, 2, 5, -1, 0x0D},  // any non-zero value is checked
+      // The 62xA: bits 12:9 read 1, CPD off, LVP off (bit 7 clear), BOREN and
+      // MCLRE on; RC is FOSC 111 (RC with CLKOUT); CP is bit 13 alone.
+      {"16f628a", 1, 0, 0, 0, 0x3F69},  // XT, nothing checked
+      {"16f627a", 0, 0, 0, 0, 0x3F68},  // LP
+      {"16f648a", 2, 1, 0, 0, 0x3F6E},  // HS, watchdog
+      {"16f628a", 3, 0, 1, 0, 0x3F73},  // RC, power-up timer
+      {"16f628a", 1, 0, 0, 1, 0x1F69},  // XT, code protection
+      // The 87/88 besides: CCP1 on RB0, debugger and write protection off.
+      {"16f88", 1, 0, 0, 0, 0x3F69},
+      {"16f87", 3, 1, 1, 1, 0x1F77},   // RC, everything checked
+      {"16f88", -1, 0, 0, 0, 0x3F68},  // no oscillator checked counts as LP
   };
   for (const auto& c : cases) {
     DialogFields fields;
@@ -72,8 +83,8 @@ TEST(ChipTableTest, NamesAndSizes) {
   EXPECT_EQ(FindChip("16c84")->programWords, 1024u);
   EXPECT_EQ(FindChip("16f877"), nullptr);
   for (const ChipDescription& chip : ChipTable()) {
-    EXPECT_EQ(chip.eepromBytes, 64u) << chip.name;
-    EXPECT_LE(chip.programWords, kProgramWords) << "fits the image";
+    EXPECT_LE(chip.eepromBytes, kMaxEepromBytes) << chip.name;
+    EXPECT_LE(chip.programWords, kImageWords) << "fits the image";
   }
 }
 

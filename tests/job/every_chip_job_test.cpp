@@ -35,6 +35,13 @@ const Part kParts[] = {
     {"16f84", PicModel::Pic16F84, 0x3FF9, 0x000F},
     {"16f83", PicModel::Pic16F83, 0x3FF9, 0x3FDF},
     {"16c84", PicModel::Pic16C84, 0x0019, 0x000F},
+    // Bits 12:9 read 1; MCLR, brown-out on, LVP and data protection off.
+    {"16f627a", PicModel::Pic16F627A, 0x3F69, 0x1F69},
+    {"16f628a", PicModel::Pic16F628A, 0x3F69, 0x1F69},
+    {"16f648a", PicModel::Pic16F648A, 0x3F69, 0x1F69},
+    // CCP1 on RB0, debugger and write protection off as well.
+    {"16f87", PicModel::Pic16F87, 0x3F69, 0x1F69},
+    {"16f88", PicModel::Pic16F88, 0x3F69, 0x1F69},
 };
 
 std::string PartName(const Part& part) {
@@ -163,8 +170,9 @@ TEST(EveryChipJobTest, AFileReadFromOneChipMakesAnotherItsCopy) {
         b.controls.options.wholeFile = true;
         b.controls.options.onlyUsedWords = fast;
         const std::vector<std::string> failures = b.RunJob(kProgramming, copy);
-        if (wasProtected && !fast) {
+        if (wasProtected && !fast && RowOf(part).family->writeErases) {
           // Writing every word cannot get past the protection: it says so.
+          // The families that erase before every write get past it.
           EXPECT_THAT(failures, ElementsAre("Verify failed during programming")) << name;
           continue;
         }
@@ -172,6 +180,71 @@ TEST(EveryChipJobTest, AFileReadFromOneChipMakesAnotherItsCopy) {
         EXPECT_EQ(b.Chip(part), a.Chip(part)) << name;
         EXPECT_THAT(b.RunJob(kVerify, copy), IsEmpty()) << name;
       }
+    }
+  }
+}
+
+TEST(EveryChipJobTest, The87And88LatchGroupsThatTheFileFillsOnlyInPart) {
+  // Four words to a write: slots 1 and 3 of the last group with slot 2 left
+  // out, and a lone word in slot 1 of the second group.
+  const testing::TempFile file(WordRecord(0x0005, 0x0105) + WordRecord(0x0FFD, 0x0FFD) +
+                               WordRecord(0x0FFF, 0x0FFF) + ":00000001FF\n");
+  for (const Part& part : kParts) {
+    if (RowOf(part).family->latchWords == 1) {
+      continue;
+    }
+    for (const bool fast : {true, false}) {
+      const std::string name = PartName(part) + (fast ? ", fast" : ", every word");
+      Bench b(part, UsedChip(part, part.unprotectedConfig));
+      b.controls.options.onlyUsedWords = fast;
+      EXPECT_THAT(b.RunJob(kProgramming, file.Path()), IsEmpty()) << name;
+      const PicMemories chip = b.Chip(part);
+      for (std::uint32_t address = 0; address < 0x1000; ++address) {
+        const std::uint32_t wanted = address == 0x0005                        ? 0x0105
+                                     : address == 0x0FFD || address == 0x0FFF ? address
+                                                                              : kBlankWord;
+        if (chip.program[address] != wanted) {
+          ADD_FAILURE() << name << ": " << HexValue(address) << " holds "
+                        << HexValue(chip.program[address]);
+          break;
+        }
+      }
+    }
+  }
+}
+
+TEST(EveryChipJobTest, EraseLeavesEveryPartBlankWhateverItsProtection) {
+  const std::string file = testing::FixturePath("program_inh8m.hex");
+  for (const Part& part : kParts) {
+    for (const bool wasProtected : {false, true}) {
+      const std::string name = PartName(part) + (wasProtected ? ", protected" : ", unprotected");
+      Bench b(part, UsedChip(part, wasProtected ? part.protectedConfig : part.unprotectedConfig));
+      EXPECT_THAT(b.RunJob(kErase, file), IsEmpty()) << name;
+      const PicMemories chip = b.Chip(part);
+      const std::size_t words = RowOf(part).programWords;
+      EXPECT_TRUE(std::all_of(chip.program.begin(), chip.program.begin() + words,
+                              [](std::uint32_t word) { return word == kBlankWord; }))
+          << name;
+      EXPECT_EQ(chip.dataMemory[0], kBlankDataByte) << name;
+      EXPECT_EQ(chip.idLocations[0], kBlankWord) << name;
+      EXPECT_FALSE(IsCodeProtected(chip.configWord, RowOf(part).config)) << name;
+    }
+  }
+}
+
+TEST(EveryChipJobTest, IdLocationsAFileLeavesAloneSurviveProgrammingOnEveryPart) {
+  // The 62xA's erase of program memory takes its ID locations along: they are
+  // written back. A file's own IDs replace only the ones it sets.
+  const testing::TempFile file(WordRecord(0x0000, 0x2805) + WordRecord(0x2001, 0x0009) +
+                               ":00000001FF\n");
+  for (const Part& part : kParts) {
+    for (const bool fast : {true, false}) {
+      const std::string name = PartName(part) + (fast ? ", fast" : ", every word");
+      Bench b(part, UsedChip(part, part.unprotectedConfig));
+      b.controls.options.wholeFile = true;
+      b.controls.options.onlyUsedWords = fast;
+      EXPECT_THAT(b.RunJob(kProgramming, file.Path()), IsEmpty()) << name;
+      EXPECT_EQ(b.Chip(part).idLocations, (std::array<std::uint32_t, 4>{7, 9, 7, 7})) << name;
     }
   }
 }
