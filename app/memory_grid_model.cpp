@@ -13,8 +13,6 @@ namespace vestra {
 
 namespace {
 
-constexpr char kFirstPrintable = 0x20;
-constexpr char kLastPrintable = 0x7E;
 // How much of the highlight colour marks a differing cell: enough to stand
 // out on light and dark palettes, little enough that the selection (the full
 // colour) still looks different.
@@ -123,9 +121,7 @@ QString MemoryGridModel::RowSummaryText(int row) const {
     }
     const auto value = CellValue(*shown_, memory_, first_ + offset);
     if (summary_ == RowSummary::Characters) {
-      const char c = static_cast<char>(value.value_or(0));
-      text += value && c >= kFirstPrintable && c <= kLastPrintable ? QChar(QLatin1Char(c))
-                                                                   : QChar(QLatin1Char('.'));
+      text += QLatin1Char(ShownCharacter(value));
     } else if (!IsBlankCell(*shown_, memory_, first_ + offset)) {
       const std::string instruction = Disassemble(*value);
       text += (text.isEmpty() ? QString() : QStringLiteral("; ")) +
