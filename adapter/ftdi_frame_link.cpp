@@ -52,9 +52,11 @@ FtdiFrameLink::FtdiFrameLink(std::unique_ptr<FtdiDevice> device, const PinMap& p
   // Switching a bit mode on drives the output pins from the chip's output
   // latch at once, and the latch is all zeros after power-up: on the classic
   // board that is supply and programming voltage on with the clock high. So the
-  // mode goes on first with no pin an output (the board sees the pins float,
-  // which its pull-ups make idle), one byte puts the idle state into the latch,
-  // and only then do the pins become outputs, showing that state from the start.
+  // mode goes on first with no pin an output (the board sees the pins float:
+  // the FT232R's pull-ups make that idle on the classic board, a direct board's
+  // own pull-downs on its switch lines do there), one byte puts the idle state
+  // into the latch, and only then do the pins become outputs, showing that
+  // state from the start.
   check(device_->SetBitMode(0x00, kBitModeSyncBitBang), "switching to bit-bang mode");
   // After the bit mode: libftdi scales the rate for bit-bang mode only once
   // it knows the mode is on.
