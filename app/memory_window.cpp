@@ -437,7 +437,8 @@ void MemoryWindow::SaveAs() {
   }
   try {
     SaveImage(*shown, QFile::encodeName(target->path).toStdString(), target->layout,
-              sources_.ShownChip());
+              sources_.ShownChip(),
+              source_ == Source::File ? ImageOrigin::File : ImageOrigin::Chip);
   } catch (const FailureMessage& failure) {
     ShowMessageBox(this, QMessageBox::NoIcon, QString::fromStdString(failure.Text()),
                    QMessageBox::Ok, QString::fromStdString(failure.Detail()));

@@ -20,6 +20,7 @@
 #include "app/memory_grid_model.h"
 #include "app/memory_window.h"
 #include "app/settings_store.h"
+#include "job/file_image.h"
 #include "tests/app/dialog_bench.h"
 #include "tests/job/temp_file.h"
 
@@ -258,6 +259,32 @@ TEST(MemoryWindowTest, SavesWhatIsShownInTheChosenLayoutAndKeepsItsPlace) {
   Entry(b.dialog, D::kShowMemoryEntry).trigger();
   ASSERT_NE(b.dialog.OpenMemoryWindow(), nullptr);
   EXPECT_EQ(b.dialog.OpenMemoryWindow()->size(), placed.size());
+}
+
+TEST(MemoryWindowTest, SavingAFileWhoseConfigurationProtectsTheChipKeepsItsCode) {
+  // Two words and a configuration word with code protection on, INH8M.
+  const testing::TempFile file(":040000008316052836\n:02400E000900A7\n:00000001FF\n");
+  DialogBench b;
+  b.dialog.Fields().fileName = file.Path();
+  b.Show();
+  Entry(b.dialog, D::kShowMemoryEntry).trigger();
+  MemoryWindow* window = b.dialog.OpenMemoryWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Shown(), MemoryWindow::Source::File);
+
+  const std::string path = file.Folder() + "/copy.hex";
+  ModalAnswer save([&](QWidget& modal) {
+    auto& dialog = static_cast<QFileDialog&>(modal);
+    dialog.selectNameFilter(SaveLayoutFilterTexts()[1]);
+    dialog.selectFile(QString::fromStdString(path));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  testing::Click(*Named(*window, "saveButton"));
+  ASSERT_TRUE(save.Answered());
+  const ChipImage saved = ReadFileImage(path, InputFormat::Inh16m, DefaultChip());
+  EXPECT_EQ(saved.program[0], 0x1683u);
+  EXPECT_EQ(saved.program[1], 0x2805u);
+  EXPECT_EQ(saved.config, 0x0009u);
 }
 
 }  // namespace
