@@ -77,6 +77,9 @@ FtdiFrameLink::~FtdiFrameLink() {
       // The board is gone; there is nothing left to switch off.
     }
   }
+  // The lines are idle now; an ending from here on must not reach into the
+  // device while it closes.
+  registration_.reset();
   // The pins keep driving the idle state: handing them back to the serial
   // port would make them UART lines, whose resting levels are not every
   // board's idle state.

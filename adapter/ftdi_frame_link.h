@@ -93,7 +93,8 @@ class FtdiFrameLink final : public FrameLink, public IdleOnEnd {
   std::deque<std::uint32_t> words_;
   std::size_t promisedReads_ = 0;
   AheadStep ahead_ = AheadStep::None;
-  // Last, so that it goes first: the guard lets go before the device closes.
+  // Let go of in the destructor before the device closes; last, so that it
+  // would go first anyway.
   std::optional<ProcessEndGuard::Registration> registration_;
 };
 
