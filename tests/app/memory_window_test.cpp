@@ -29,20 +29,10 @@ namespace {
 
 using D = ProgrammerDialog;
 using testing::DialogBench;
+using testing::Entry;
 using testing::ModalAnswer;
 using testing::Named;
 using testing::PressKey;
-
-QAction& Entry(ProgrammerDialog& dialog, const char* text) {
-  for (QAction* entry : dialog.SystemMenu().actions()) {
-    if (entry->text() == QString::fromUtf8(text)) {
-      return *entry;
-    }
-  }
-  ADD_FAILURE() << "no entry " << text;
-  static QAction none;
-  return none;
-}
 
 QString Cell(const QAbstractItemModel& model, int row, int column, int role = Qt::DisplayRole) {
   return model.data(model.index(row, column), role).toString();
