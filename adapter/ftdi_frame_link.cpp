@@ -30,6 +30,8 @@ constexpr int kVppHoldUpdates = 8;
 // the largest batch at the slowest pin rate.
 constexpr std::uint32_t kAnswerTimeoutMs = 1000;
 
+constexpr const char* kRetrySetUp = "\nUnplug the board, plug it in again and retry.";
+
 constexpr const char* kUnknownState =
     "\nThe chip's state is unknown: connect the board again, then run ERASE or PROGRAMMING "
     "again.";
@@ -42,9 +44,8 @@ FtdiFrameLink::FtdiFrameLink(std::unique_ptr<FtdiDevice> device, const PinMap& p
     if (code < 0) {
       const std::string reason = device_->ErrorString();
       device_->Close();
-      throw FailureMessage("The USB adapter cannot be set up.",
-                           std::string(what) + " failed: " + reason +
-                               "\nUnplug the board, plug it in again and retry.");
+      throw FailureMessage(kUsbAdapterNotSetUp,
+                           std::string(what) + " failed: " + reason + kRetrySetUp);
     }
   };
   check(device_->SetLatencyTimer(kLatencyMs), "setting the latency timer");
@@ -65,6 +66,7 @@ FtdiFrameLink::FtdiFrameLink(std::unique_ptr<FtdiDevice> device, const PinMap& p
   std::vector<std::uint8_t> samples;
   Exchange({OutputByte(pins_, kIdleLevels)}, samples);
   check(device_->SetBitMode(OutputMask(pins_), kBitModeSyncBitBang), "enabling the outputs");
+  setUp_ = true;
 }
 
 FtdiFrameLink::~FtdiFrameLink() {
@@ -231,9 +233,14 @@ void FtdiFrameLink::Lost(const char* what, int code) {
   // answering in time; one that has gone fails at once.
   SetIdleNow();
   connected_ = false;
-  throw FailureMessage(kUsbAdapterLost, std::string(what) + " failed (libftdi " +
-                                            std::to_string(code) + ": " + reason + ")" +
-                                            kUnknownState);
+  const std::string detail =
+      std::string(what) + " failed (libftdi " + std::to_string(code) + ": " + reason + ")";
+  if (!setUp_) {
+    // Nothing has reached the chip yet: its state is what it was.
+    device_->Close();
+    throw FailureMessage(kUsbAdapterNotSetUp, detail + kRetrySetUp);
+  }
+  throw FailureMessage(kUsbAdapterLost, detail + kUnknownState);
 }
 
 void FtdiFrameLink::LeaveReadAhead() {

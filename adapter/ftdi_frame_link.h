@@ -16,6 +16,7 @@
 namespace vestra {
 
 inline constexpr const char* kUsbAdapterLost = "The USB adapter stopped answering during the job.";
+inline constexpr const char* kUsbAdapterNotSetUp = "The USB adapter cannot be set up.";
 
 // The board on an FTDI chip in synchronous bit-bang mode. Every pin update is
 // one byte; the frames are collected and sent in one transfer when a pass needs
@@ -83,6 +84,9 @@ class FtdiFrameLink final : public FrameLink, public IdleOnEnd {
   PinMap pins_;
   Clock& clock_;
   bool connected_ = false;
+  // The constructor has finished: from then on a lost board may have left the
+  // chip half written.
+  bool setUp_ = false;
   LineLevels levels_ = kIdleLevels;
   std::vector<std::uint8_t> out_;
   // Read indexes of the samples wanted from the queued bytes, in order.
