@@ -238,11 +238,13 @@ void MemoryWindow::ShowDifferences() {
   if (!file) {
     return;
   }
-  file_ = std::move(file);
   auto chip = WhileReading([this] { return sources_.ReadChipImage(); });
   if (!chip) {
     return;
   }
+  // Only now: the grids draw from these, and a comparison that did not come
+  // about must leave them showing what they showed.
+  file_ = std::move(file);
   chip_ = std::move(chip);
   ShowImage(&*chip_, &*file_, Source::Differences);
   if (!differences_.Empty()) {

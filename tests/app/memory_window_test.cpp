@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "app/config_word_model.h"
+#include "app/file_name_edit.h"
 #include "app/input_file_dialog.h"
 #include "app/memory_grid_model.h"
 #include "app/memory_window.h"
@@ -249,6 +250,29 @@ TEST(MemoryWindowTest, SavesWhatIsShownInTheChosenLayoutAndKeepsItsPlace) {
   Entry(b.dialog, D::kShowMemoryEntry).trigger();
   ASSERT_NE(b.dialog.OpenMemoryWindow(), nullptr);
   EXPECT_EQ(b.dialog.OpenMemoryWindow()->size(), placed.size());
+}
+
+TEST(MemoryWindowTest, AComparisonThatCannotReadTheChipLeavesWhatIsShownAsItWas) {
+  SimulatedAdapterOptions noAdapter;
+  noAdapter.board = SimulatedAdapterOptions::Board::NoAdapter;
+  DialogBench b(noAdapter);
+  b.Show();
+  Entry(b.dialog, D::kShowMemoryEntry).trigger();
+  MemoryWindow* window = b.dialog.OpenMemoryWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Shown(), MemoryWindow::Source::File);
+  auto* program = static_cast<QTableView*>(Named(*window, "programView"));
+  ASSERT_EQ(Cell(*program->model(), 0, 1), "0186");
+
+  // Another file named in the dialog, and no adapter to read the chip from.
+  const testing::TempFile other(":020002000528CF\n:00000001FF\n");
+  static_cast<FileNameEdit*>(testing::Control(b.dialog, D::kFileNameId))
+      ->SetTextFromProgram(QString::fromStdString(other.Path()));
+  ModalAnswer ok(QMessageBox::Ok);
+  testing::Click(*Named(*window, "compareButton"));
+  EXPECT_EQ(ok.Text(), "Hardware fault.  Check power, connections and port used.");
+  EXPECT_EQ(window->Shown(), MemoryWindow::Source::File);
+  EXPECT_EQ(Cell(*program->model(), 0, 1), "0186") << "the file shown, not the one never compared";
 }
 
 TEST(MemoryWindowTest, SavingAFileWhoseConfigurationProtectsTheChipKeepsItsCode) {
