@@ -18,6 +18,9 @@ namespace {
 // The maker's folder that the settings store uses for vestra.ini.
 constexpr const char* kSettingsFolder = "Lod";
 constexpr int kHighestBit = 7;
+// The parallel port's status register reads the printer's lines on bits 3-7
+// only; bits 0-2 read nothing a board drives.
+constexpr int kLowestStatusInput = 3;
 constexpr const char* kKeys = "interface, data-out, clock, supply, vpp, data-in";
 
 std::string_view Trim(std::string_view text) {
@@ -130,6 +133,9 @@ class Parser {
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = Trim(line.substr(equals + 1));
     if (key == "interface") {
+      if (section_->hasKind) {
+        Fail(number, "the interface is given twice");
+      }
       if (value == "ftdi") {
         section_->adapter.kind = InterfaceKind::FtdiBitBang;
       } else if (value == "parallel") {
@@ -142,6 +148,11 @@ class Parser {
     }
     for (int i = 0; i < 5; ++i) {
       if (key == kPinKeys[i]) {
+        // A second line for the same pin is most likely a typo for another
+        // one; taking either could put the programming voltage on a wrong pin.
+        if (section_->seen[i]) {
+          Fail(number, std::string("the ") + kPinKeys[i] + " pin is given twice");
+        }
         const std::optional<PinLine> pin = ParsePin(value);
         if (!pin) {
           Fail(number,
@@ -171,6 +182,11 @@ class Parser {
       }
     }
     const PinMap& pins = section_->adapter.pins;
+    if (section_->adapter.kind == InterfaceKind::ParallelPort &&
+        pins.dataIn.bit < kLowestStatusInput) {
+      Fail(number, "on a parallel port data-in is a status bit from 3 to 7, not " +
+                       std::to_string(pins.dataIn.bit));
+    }
     const int outputs[4] = {pins.dataOut.bit, pins.clock.bit, pins.supply.bit, pins.vpp.bit};
     for (int i = 0; i < 4; ++i) {
       for (int j = i + 1; j < 4; ++j) {

@@ -30,6 +30,8 @@ constexpr int kVppHoldUpdates = 8;
 // the largest batch at the slowest pin rate.
 constexpr std::uint32_t kAnswerTimeoutMs = 1000;
 
+constexpr const char* kRetrySetUp = "\nUnplug the board, plug it in again and retry.";
+
 constexpr const char* kUnknownState =
     "\nThe chip's state is unknown: connect the board again, then run ERASE or PROGRAMMING "
     "again.";
@@ -42,9 +44,8 @@ FtdiFrameLink::FtdiFrameLink(std::unique_ptr<FtdiDevice> device, const PinMap& p
     if (code < 0) {
       const std::string reason = device_->ErrorString();
       device_->Close();
-      throw FailureMessage("The USB adapter cannot be set up.",
-                           std::string(what) + " failed: " + reason +
-                               "\nUnplug the board, plug it in again and retry.");
+      throw FailureMessage(kUsbAdapterNotSetUp,
+                           std::string(what) + " failed: " + reason + kRetrySetUp);
     }
   };
   check(device_->SetLatencyTimer(kLatencyMs), "setting the latency timer");
@@ -52,9 +53,11 @@ FtdiFrameLink::FtdiFrameLink(std::unique_ptr<FtdiDevice> device, const PinMap& p
   // Switching a bit mode on drives the output pins from the chip's output
   // latch at once, and the latch is all zeros after power-up: on the classic
   // board that is supply and programming voltage on with the clock high. So the
-  // mode goes on first with no pin an output (the board sees the pins float,
-  // which its pull-ups make idle), one byte puts the idle state into the latch,
-  // and only then do the pins become outputs, showing that state from the start.
+  // mode goes on first with no pin an output (the board sees the pins float:
+  // the FT232R's pull-ups make that idle on the classic board, a direct board's
+  // own pull-downs on its switch lines do there), one byte puts the idle state
+  // into the latch, and only then do the pins become outputs, showing that
+  // state from the start.
   check(device_->SetBitMode(0x00, kBitModeSyncBitBang), "switching to bit-bang mode");
   // After the bit mode: libftdi scales the rate for bit-bang mode only once
   // it knows the mode is on.
@@ -63,6 +66,7 @@ FtdiFrameLink::FtdiFrameLink(std::unique_ptr<FtdiDevice> device, const PinMap& p
   std::vector<std::uint8_t> samples;
   Exchange({OutputByte(pins_, kIdleLevels)}, samples);
   check(device_->SetBitMode(OutputMask(pins_), kBitModeSyncBitBang), "enabling the outputs");
+  setUp_ = true;
 }
 
 FtdiFrameLink::~FtdiFrameLink() {
@@ -75,6 +79,9 @@ FtdiFrameLink::~FtdiFrameLink() {
       // The board is gone; there is nothing left to switch off.
     }
   }
+  // The lines are idle now; an ending from here on must not reach into the
+  // device while it closes.
+  registration_.reset();
   // The pins keep driving the idle state: handing them back to the serial
   // port would make them UART lines, whose resting levels are not every
   // board's idle state.
@@ -226,9 +233,14 @@ void FtdiFrameLink::Lost(const char* what, int code) {
   // answering in time; one that has gone fails at once.
   SetIdleNow();
   connected_ = false;
-  throw FailureMessage(kUsbAdapterLost, std::string(what) + " failed (libftdi " +
-                                            std::to_string(code) + ": " + reason + ")" +
-                                            kUnknownState);
+  const std::string detail =
+      std::string(what) + " failed (libftdi " + std::to_string(code) + ": " + reason + ")";
+  if (!setUp_) {
+    // Nothing has reached the chip yet: its state is what it was.
+    device_->Close();
+    throw FailureMessage(kUsbAdapterNotSetUp, detail + kRetrySetUp);
+  }
+  throw FailureMessage(kUsbAdapterLost, detail + kUnknownState);
 }
 
 void FtdiFrameLink::LeaveReadAhead() {

@@ -16,6 +16,7 @@
 namespace vestra {
 
 inline constexpr const char* kUsbAdapterLost = "The USB adapter stopped answering during the job.";
+inline constexpr const char* kUsbAdapterNotSetUp = "The USB adapter cannot be set up.";
 
 // The board on an FTDI chip in synchronous bit-bang mode. Every pin update is
 // one byte; the frames are collected and sent in one transfer when a pass needs
@@ -83,6 +84,9 @@ class FtdiFrameLink final : public FrameLink, public IdleOnEnd {
   PinMap pins_;
   Clock& clock_;
   bool connected_ = false;
+  // The constructor has finished: from then on a lost board may have left the
+  // chip half written.
+  bool setUp_ = false;
   LineLevels levels_ = kIdleLevels;
   std::vector<std::uint8_t> out_;
   // Read indexes of the samples wanted from the queued bytes, in order.
@@ -93,7 +97,8 @@ class FtdiFrameLink final : public FrameLink, public IdleOnEnd {
   std::deque<std::uint32_t> words_;
   std::size_t promisedReads_ = 0;
   AheadStep ahead_ = AheadStep::None;
-  // Last, so that it goes first: the guard lets go before the device closes.
+  // Let go of in the destructor before the device closes; last, so that it
+  // would go first anyway.
   std::optional<ProcessEndGuard::Registration> registration_;
 };
 

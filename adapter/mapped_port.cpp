@@ -2,6 +2,13 @@
 
 namespace vestra {
 
+namespace {
+// The port complements status bit 7 itself: the register reads 0 while BUSY
+// (pin 11) is high. The map says what the board does, so the port's own
+// inversion is undone before the map is applied.
+constexpr std::uint8_t kStatusBusyBit = 0x80;
+}  // namespace
+
 std::uint8_t MappedDataRegister(const PinMap& pins, std::uint8_t classicValue) {
   const auto unused = static_cast<std::uint8_t>(~(OutputMask(kClassicPins) | OutputMask(pins)));
   const LineLevels levels = LevelsOfOutput(kClassicPins, classicValue);
@@ -18,7 +25,7 @@ std::uint8_t MappedPort::PortIn(std::uint16_t address) {
     return value;
   }
   // The classic board returns the data line complemented.
-  const bool high = DataLineHigh(pins_, value);
+  const bool high = DataLineHigh(pins_, value ^ kStatusBusyBit);
   return static_cast<std::uint8_t>((value & ~kStatusDataBit) | (high ? 0 : kStatusDataBit));
 }
 

@@ -14,7 +14,8 @@ std::uint8_t MappedDataRegister(const PinMap& pins, std::uint8_t classicValue);
 // A parallel port with a board wired other than the classic one. The line
 // sequences write the classic board's data register; this moves each line to
 // the pin and sense of `pins` on its way out, and brings the data line back
-// from its pin into status bit 6 as the classic board returns it. Bits the map
+// from its pin into status bit 6 as the classic board returns it (a pin read
+// through status bit 7, which the port complements, as the pin is). Bits the map
 // does not use keep their values; the other registers pass unchanged. With the
 // classic map nothing changes, access for access.
 class MappedPort final : public Port {

@@ -1,17 +1,11 @@
 #include "app/config_word_model.h"
 
 #include <QApplication>
-#include <QColor>
-#include <QFont>
-#include <QFontDatabase>
 #include <QPalette>
 
-namespace vestra {
+#include "app/difference_marking.h"
 
-namespace {
-// As the memory grids mark a differing cell.
-constexpr int kMarkAlpha = 110;
-}  // namespace
+namespace vestra {
 
 ConfigWordModel::ConfigWordModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -72,16 +66,12 @@ QVariant ConfigWordModel::data(const QModelIndex& index, int role) const {
       return differs ? tr("differs from the file") : QString();
     case Qt::BackgroundRole:
       if (differs) {
-        QColor mark = QApplication::palette().color(QPalette::Highlight);
-        mark.setAlpha(kMarkAlpha);
-        return mark;
+        return DifferenceBackground(QApplication::palette());
       }
       return {};
     case Qt::FontRole:
       if (differs) {
-        QFont bold = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        bold.setBold(true);
-        return bold;
+        return DifferenceFont();
       }
       return {};
     default:

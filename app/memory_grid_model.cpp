@@ -1,24 +1,15 @@
 #include "app/memory_grid_model.h"
 
 #include <QApplication>
-#include <QColor>
-#include <QFont>
-#include <QFontDatabase>
 #include <QPalette>
 
+#include "app/difference_marking.h"
 #include "base/hex_value.h"
 #include "device/instruction_set.h"
 
 namespace vestra {
 
 namespace {
-
-constexpr char kFirstPrintable = 0x20;
-constexpr char kLastPrintable = 0x7E;
-// How much of the highlight colour marks a differing cell: enough to stand
-// out on light and dark palettes, little enough that the selection (the full
-// colour) still looks different.
-constexpr int kMarkAlpha = 110;
 
 QString Hex(std::uint32_t value, int digits) {
   return QString::fromStdString(HexValue(value, digits));
@@ -123,9 +114,7 @@ QString MemoryGridModel::RowSummaryText(int row) const {
     }
     const auto value = CellValue(*shown_, memory_, first_ + offset);
     if (summary_ == RowSummary::Characters) {
-      const char c = static_cast<char>(value.value_or(0));
-      text += value && c >= kFirstPrintable && c <= kLastPrintable ? QChar(QLatin1Char(c))
-                                                                   : QChar(QLatin1Char('.'));
+      text += QLatin1Char(ShownCharacter(value));
     } else if (!IsBlankCell(*shown_, memory_, first_ + offset)) {
       const std::string instruction = Disassemble(*value);
       text += (text.isEmpty() ? QString() : QStringLiteral("; ")) +
@@ -179,16 +168,12 @@ QVariant MemoryGridModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::BackgroundRole:
       if (Differs(*cell)) {
-        QColor mark = palette.color(QPalette::Highlight);
-        mark.setAlpha(kMarkAlpha);
-        return mark;
+        return DifferenceBackground(palette);
       }
       return {};
     case Qt::FontRole:
       if (Differs(*cell)) {
-        QFont bold = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        bold.setBold(true);
-        return bold;
+        return DifferenceFont();
       }
       return {};
     default:

@@ -238,11 +238,13 @@ void MemoryWindow::ShowDifferences() {
   if (!file) {
     return;
   }
-  file_ = std::move(file);
   auto chip = WhileReading([this] { return sources_.ReadChipImage(); });
   if (!chip) {
     return;
   }
+  // Only now: the grids draw from these, and a comparison that did not come
+  // about must leave them showing what they showed.
+  file_ = std::move(file);
   chip_ = std::move(chip);
   ShowImage(&*chip_, &*file_, Source::Differences);
   if (!differences_.Empty()) {
@@ -437,7 +439,8 @@ void MemoryWindow::SaveAs() {
   }
   try {
     SaveImage(*shown, QFile::encodeName(target->path).toStdString(), target->layout,
-              sources_.ShownChip());
+              sources_.ShownChip(),
+              source_ == Source::File ? ImageOrigin::File : ImageOrigin::Chip);
   } catch (const FailureMessage& failure) {
     ShowMessageBox(this, QMessageBox::NoIcon, QString::fromStdString(failure.Text()),
                    QMessageBox::Ok, QString::fromStdString(failure.Detail()));

@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::size_t kBytesPerRow = 8;
 constexpr int kByteDigits = 2;
-constexpr char kFirstPrintable = 0x20;
-constexpr char kLastPrintable = 0x7E;
 
 // "4" or "1010", padded so that the instructions line up.
 std::string Padded(std::string text, std::size_t width) {
@@ -99,9 +97,7 @@ std::string CalibrationSection(const ChipImage& image, const ChipDescription& ch
 std::string Characters(const ChipImage& image, std::size_t first, std::size_t count) {
   std::string text;
   for (std::size_t index = first; index < first + count; ++index) {
-    const auto value = CellValue(image, Memory::Eeprom, index);
-    const char c = static_cast<char>(value.value_or(kBlankEepromByte));
-    text += value && c >= kFirstPrintable && c <= kLastPrintable ? c : '.';
+    text += ShownCharacter(CellValue(image, Memory::Eeprom, index));
   }
   return text;
 }

@@ -7,6 +7,8 @@ namespace vestra {
 namespace {
 constexpr int kWordDigits = 4;
 constexpr int kByteDigits = 2;
+constexpr std::uint32_t kFirstPrintable = 0x20;
+constexpr std::uint32_t kLastPrintable = 0x7E;
 }  // namespace
 
 const char* MemoryName(Memory memory) {
@@ -79,6 +81,11 @@ int CellDigits(Memory memory) {
 bool IsBlankCell(const ChipImage& image, Memory memory, std::size_t index) {
   const auto value = CellValue(image, memory, index);
   return !value || *value == BlankValue(memory);
+}
+
+char ShownCharacter(std::optional<std::uint32_t> byte) {
+  return byte && *byte >= kFirstPrintable && *byte <= kLastPrintable ? static_cast<char>(*byte)
+                                                                     : '.';
 }
 
 std::vector<CellRange> UsedRanges(const ChipImage& image, Memory memory,

@@ -33,6 +33,10 @@ std::uint32_t BlankValue(Memory memory);
 int CellDigits(Memory memory);
 // True when the cell is unset or holds the blank value.
 bool IsBlankCell(const ChipImage& image, Memory memory, std::size_t index);
+// How an EEPROM byte shows beside its hex value: the character itself when it
+// is printable ASCII, '.' otherwise and when unset, so that no byte of a file
+// reaches a terminal or a cell as a control code.
+char ShownCharacter(std::optional<std::uint32_t> byte);
 
 // A run of cells, first to last index inclusive.
 struct CellRange {

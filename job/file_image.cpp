@@ -24,11 +24,11 @@ ChipImage ReadFileImage(const std::string& name, InputFormat format, const ChipD
 }
 
 void SaveImage(const ChipImage& image, const std::string& name, InputFormat format,
-               const ChipDescription& chip) {
+               const ChipDescription& chip, ImageOrigin origin) {
   // As READ leaves it out: what a protected chip answers for its program
   // memory (zeros) is not its code.
   ChipImage written = image;
-  if (image.config && IsCodeProtected(*image.config, chip.config)) {
+  if (origin == ImageOrigin::Chip && image.config && IsCodeProtected(*image.config, chip.config)) {
     written.program.fill(kBlankWord);
   }
   OutputFile output(name);

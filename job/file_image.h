@@ -15,10 +15,15 @@ namespace vestra {
 ChipImage ReadFileImage(const std::string& name, InputFormat format, const ChipDescription& chip,
                         bool wholeFile = true);
 
+// Where an image to be saved came from.
+enum class ImageOrigin { File, Chip };
+
 // Writes `image` to the hex file `name` in `format` as READ writes a chip,
-// whole or not at all, leaving out the program memory of an image whose
-// configuration word protects it; throws FailureMessage when it cannot.
+// whole or not at all; throws FailureMessage when it cannot. A chip whose
+// configuration word protects it answers zeros for its program memory, which
+// is left out; a file's program words are its code whatever its
+// configuration word says, and are kept.
 void SaveImage(const ChipImage& image, const std::string& name, InputFormat format,
-               const ChipDescription& chip);
+               const ChipDescription& chip, ImageOrigin origin);
 
 }  // namespace vestra

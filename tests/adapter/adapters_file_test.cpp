@@ -70,6 +70,11 @@ TEST(AdaptersFileTest, ADamagedEntryIsRefusedWithItsLine) {
       {"[a]\n" + good + "data-in = 3\n", "line 1", "data-in shares bit 3 with vpp"},
       {"[a]\ninterface = ftdi\ndata-out = 0\nclock = 0\nsupply = 2\nvpp = 3\ndata-in = 6\n",
        "line 1", "data-out and clock share bit 0"},
+      {"[a]\n" + good + "data-in = 6\nvpp = 5\n", "line 8", "vpp pin is given twice"},
+      {"[a]\n" + good + "interface = parallel\n", "line 7", "interface is given twice"},
+      {"[a]\ninterface = parallel\ndata-out = 0\nclock = 1\nsupply = 2\nvpp = 3\n"
+       "data-in = 2\n",
+       "line 1", "status bit from 3 to 7"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.text);

@@ -144,6 +144,9 @@ TEST(FtdiAdapterTest, FailuresSayWhatToDoAndLeaveAConnectedBoardIdle) {
        kClassicPins, kFtdiAccessDenied, "serial driver"},
       {"no board on the pins", with([](auto& o) { o.boardFitted = false; }), "", kClassicPins,
        kHardwareFaultMessage, "DBUS6"},
+      // Before any frame: the chip is as it was, so no call to erase it.
+      {"unplugged while it is set up", with([](auto& o) { o.unplugAfterBytes = 0; }), "",
+       kClassicPins, kUsbAdapterNotSetUp, "plug it in again and retry"},
   };
   for (const FailureCase& row : cases) {
     SCOPED_TRACE(row.name);

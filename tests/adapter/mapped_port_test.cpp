@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "adapter/adapter_table.h"
 #include "adapter/mapped_port.h"
 #include "job/programming_job.h"
 #include "sim/simulated_adapter.h"
@@ -17,9 +18,11 @@ namespace {
 using ::testing::IsEmpty;
 
 // A board wired by `pins` in front of the classic simulated one: each line is
-// taken from its own pin, with its own sense.
+// taken from its own pin, with its own sense. The status register reads as a
+// real port's does, with bit 7 (BUSY) the complement of its pin.
 class RewiredBoard final : public Port {
  public:
+  static constexpr std::uint8_t kBusyComplemented = 0x80;
   RewiredBoard(Port& classic, const PinMap& pins) : classic_(classic), pins_(pins) {}
   void PortOut(std::uint16_t address, std::uint8_t value) override {
     if (address == kDataRegister) {
@@ -39,7 +42,7 @@ class RewiredBoard final : public Port {
     }
     const bool lineHigh = (value & kStatusDataBit) == 0;
     const std::uint8_t pin = lineHigh != pins_.dataIn.inverted ? 1 : 0;
-    return static_cast<std::uint8_t>(pin << pins_.dataIn.bit);
+    return static_cast<std::uint8_t>((pin << pins_.dataIn.bit) ^ kBusyComplemented);
   }
 
  private:
@@ -56,8 +59,7 @@ class LentPort final : public PortConnector {
   Port& port_;
 };
 
-TEST(MappedPortTest, AnotherMapCarriesAWholeJobToABoardWiredThatWay) {
-  const PinMap pins{{5, false}, {4, true}, {7, false}, {6, true}, {3, false}};
+void RunsAWholeJob(const PinMap& pins) {
   testing::ChipJobBench b;
   RewiredBoard board(b.adapter, pins);
   MappedPortConnector mapped(std::make_unique<LentPort>(board), pins);
@@ -74,6 +76,16 @@ TEST(MappedPortTest, AnotherMapCarriesAWholeJobToABoardWiredThatWay) {
   // board's idle register: through the board it reaches the chip as idle.
   board.PortOut(kDataRegister, MappedDataRegister(pins, kLinesIdle));
   EXPECT_EQ(b.adapter.DataRegister(), kLinesIdle);
+}
+
+TEST(MappedPortTest, AnotherMapCarriesAWholeJobToABoardWiredThatWay) {
+  // The last two read the data line back on BUSY, as it is and inverted.
+  for (const PinMap& pins : {PinMap{{5, false}, {4, true}, {7, false}, {6, true}, {3, false}},
+                             PinMap{{0, true}, {1, true}, {2, true}, {3, true}, {7, false}},
+                             PinMap{{0, true}, {1, true}, {2, true}, {3, true}, {7, true}}}) {
+    SCOPED_TRACE(PinMapText(pins));
+    RunsAWholeJob(pins);
+  }
 }
 
 TEST(MappedPortTest, TheClassicMapKeepsTheRecordedSequenceAccessForAccess) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QObject>
 #include <QTimer>
 
@@ -26,6 +29,18 @@ namespace vestra::testing {
 
 inline std::string Fixture(const char* name) {
   return FixturePath(name);
+}
+
+// The entry of the dialog's context menu with this text.
+inline QAction& Entry(ProgrammerDialog& dialog, const char* text) {
+  for (QAction* entry : dialog.SystemMenu().actions()) {
+    if (entry->text() == QString::fromUtf8(text)) {
+      return *entry;
+    }
+  }
+  ADD_FAILURE() << "no entry " << text;
+  static QAction none;
+  return none;
 }
 
 // The main dialog over a simulated adapter and a fake clock, as start-up

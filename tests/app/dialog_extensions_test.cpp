@@ -25,19 +25,9 @@ namespace {
 using D = ProgrammerDialog;
 using testing::ClickControl;
 using testing::DialogBench;
+using testing::Entry;
 using testing::Fixture;
 using testing::ModalAnswer;
-
-QAction& Entry(ProgrammerDialog& dialog, const char* text) {
-  for (QAction* entry : dialog.SystemMenu().actions()) {
-    if (entry->text() == QString::fromUtf8(text)) {
-      return *entry;
-    }
-  }
-  ADD_FAILURE() << "no entry " << text;
-  static QAction none;
-  return none;
-}
 
 bool Checked(ProgrammerDialog& dialog, int id) {
   return static_cast<QAbstractButton*>(testing::Control(dialog, id))->isChecked();

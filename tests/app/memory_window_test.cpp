@@ -16,10 +16,12 @@
 #include <sstream>
 
 #include "app/config_word_model.h"
+#include "app/file_name_edit.h"
 #include "app/input_file_dialog.h"
 #include "app/memory_grid_model.h"
 #include "app/memory_window.h"
 #include "app/settings_store.h"
+#include "job/file_image.h"
 #include "tests/app/dialog_bench.h"
 #include "tests/job/temp_file.h"
 
@@ -28,20 +30,10 @@ namespace {
 
 using D = ProgrammerDialog;
 using testing::DialogBench;
+using testing::Entry;
 using testing::ModalAnswer;
 using testing::Named;
 using testing::PressKey;
-
-QAction& Entry(ProgrammerDialog& dialog, const char* text) {
-  for (QAction* entry : dialog.SystemMenu().actions()) {
-    if (entry->text() == QString::fromUtf8(text)) {
-      return *entry;
-    }
-  }
-  ADD_FAILURE() << "no entry " << text;
-  static QAction none;
-  return none;
-}
 
 QString Cell(const QAbstractItemModel& model, int row, int column, int role = Qt::DisplayRole) {
   return model.data(model.index(row, column), role).toString();
@@ -258,6 +250,55 @@ TEST(MemoryWindowTest, SavesWhatIsShownInTheChosenLayoutAndKeepsItsPlace) {
   Entry(b.dialog, D::kShowMemoryEntry).trigger();
   ASSERT_NE(b.dialog.OpenMemoryWindow(), nullptr);
   EXPECT_EQ(b.dialog.OpenMemoryWindow()->size(), placed.size());
+}
+
+TEST(MemoryWindowTest, AComparisonThatCannotReadTheChipLeavesWhatIsShownAsItWas) {
+  SimulatedAdapterOptions noAdapter;
+  noAdapter.board = SimulatedAdapterOptions::Board::NoAdapter;
+  DialogBench b(noAdapter);
+  b.Show();
+  Entry(b.dialog, D::kShowMemoryEntry).trigger();
+  MemoryWindow* window = b.dialog.OpenMemoryWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Shown(), MemoryWindow::Source::File);
+  auto* program = static_cast<QTableView*>(Named(*window, "programView"));
+  ASSERT_EQ(Cell(*program->model(), 0, 1), "0186");
+
+  // Another file named in the dialog, and no adapter to read the chip from.
+  const testing::TempFile other(":020002000528CF\n:00000001FF\n");
+  static_cast<FileNameEdit*>(testing::Control(b.dialog, D::kFileNameId))
+      ->SetTextFromProgram(QString::fromStdString(other.Path()));
+  ModalAnswer ok(QMessageBox::Ok);
+  testing::Click(*Named(*window, "compareButton"));
+  EXPECT_EQ(ok.Text(), "Hardware fault.  Check power, connections and port used.");
+  EXPECT_EQ(window->Shown(), MemoryWindow::Source::File);
+  EXPECT_EQ(Cell(*program->model(), 0, 1), "0186") << "the file shown, not the one never compared";
+}
+
+TEST(MemoryWindowTest, SavingAFileWhoseConfigurationProtectsTheChipKeepsItsCode) {
+  // Two words and a configuration word with code protection on, INH8M.
+  const testing::TempFile file(":040000008316052836\n:02400E000900A7\n:00000001FF\n");
+  DialogBench b;
+  b.dialog.Fields().fileName = file.Path();
+  b.Show();
+  Entry(b.dialog, D::kShowMemoryEntry).trigger();
+  MemoryWindow* window = b.dialog.OpenMemoryWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Shown(), MemoryWindow::Source::File);
+
+  const std::string path = file.Folder() + "/copy.hex";
+  ModalAnswer save([&](QWidget& modal) {
+    auto& dialog = static_cast<QFileDialog&>(modal);
+    dialog.selectNameFilter(SaveLayoutFilterTexts()[1]);
+    dialog.selectFile(QString::fromStdString(path));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  testing::Click(*Named(*window, "saveButton"));
+  ASSERT_TRUE(save.Answered());
+  const ChipImage saved = ReadFileImage(path, InputFormat::Inh16m, DefaultChip());
+  EXPECT_EQ(saved.program[0], 0x1683u);
+  EXPECT_EQ(saved.program[1], 0x2805u);
+  EXPECT_EQ(saved.config, 0x0009u);
 }
 
 }  // namespace

@@ -52,6 +52,16 @@ TEST(ChipMemoriesTest, CellsAddressesAndUsedRangesOfASmallImage) {
   EXPECT_EQ(ranges[1].last, 5u);
 }
 
+TEST(ChipMemoriesTest, OnlyPrintableBytesShowAsThemselves) {
+  const std::pair<std::optional<std::uint32_t>, char> cases[] = {
+      {0x48, 'H'}, {0x20, ' '}, {0x7E, '~'}, {0x1B, '.'},  // ESC never reaches a terminal
+      {0x7F, '.'}, {0x80, '.'}, {0xFF, '.'}, {std::nullopt, '.'},
+  };
+  for (const auto& [byte, shown] : cases) {
+    EXPECT_EQ(ShownCharacter(byte), shown) << (byte ? *byte : 0x100);
+  }
+}
+
 TEST(ChipMemoriesTest, ConfigurationWordDecodedFieldByFieldInEachChipsLayout) {
   struct Case {
     const char* chip;
