@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "sim/emulated_pic_factory.h"
+
 namespace vestra {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr const char* kUnavailable = "USB device unavailable";
 FtdiStandIn::FtdiStandIn(Clock& clock, const PinMap& board, FtdiStandInOptions options)
     : board_(board), options_(std::move(options)) {
   if (options_.boardFitted) {
-    chip_.emplace(clock, options_.chip);
+    chip_ = MakeEmulatedPic(clock, options_.chip);
   }
   ShowBoard();
 }

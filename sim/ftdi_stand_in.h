@@ -11,7 +11,7 @@
 #include "adapter/ftdi_port_connector.h"
 #include "adapter/pin_map.h"
 #include "device/clock.h"
-#include "sim/emulated_pic16f84.h"
+#include "sim/emulated_pic.h"
 
 namespace vestra {
 
@@ -57,7 +57,7 @@ class FtdiStandIn final : public FtdiDevice {
   void Close() override;
   std::string ErrorString() override;
 
-  EmulatedPic16F84* Chip() { return chip_ ? &*chip_ : nullptr; }
+  EmulatedPic* Chip() { return chip_.get(); }
   // Write transfers, and bytes each way, since the stand-in was made.
   std::uint64_t Transfers() const { return transfers_; }
   std::uint64_t BytesOut() const { return bytesOut_; }
@@ -78,7 +78,7 @@ class FtdiStandIn final : public FtdiDevice {
 
   PinMap board_;
   FtdiStandInOptions options_;
-  std::optional<EmulatedPic16F84> chip_;
+  std::unique_ptr<EmulatedPic> chip_;
   bool open_ = false;
   bool unplugged_ = false;
   bool bitBang_ = false;

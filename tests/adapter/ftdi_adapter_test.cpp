@@ -10,6 +10,7 @@
 #include "adapter/ftdi_frame_link.h"
 #include "adapter/libftdi_device.h"
 #include "base/failure_message.h"
+#include "job/chip_choice.h"
 #include "tests/adapter/ftdi_job_bench.h"
 #include "tests/support/fixtures.h"
 
@@ -57,7 +58,7 @@ TEST(FtdiAdapterTest, EveryPinMapProgramsVerifiesAndErasesThroughWholeJobs) {
     for (const bool fast : {true, false}) {
       b.controls.options.onlyUsedWords = fast;
       ASSERT_THAT(b.RunJob(kProgramming, Fixture("program_inh8m.hex")), IsEmpty());
-      EmulatedPic16F84& chip = *b.device.Chip();
+      EmulatedPic& chip = *b.device.Chip();
       for (std::uint32_t address = 0; address < kProgramWords; ++address) {
         ASSERT_EQ(chip.ProgramWord(address), b.state.programImage[address]) << address;
       }
@@ -70,6 +71,35 @@ TEST(FtdiAdapterTest, EveryPinMapProgramsVerifiesAndErasesThroughWholeJobs) {
     EXPECT_EQ(b.device.BoardStates().front(), kIdleLevels);
     EXPECT_EQ(b.device.BoardStates().back(), kIdleLevels);
     EXPECT_FALSE(b.device.IsOpen());
+  }
+}
+
+TEST(FtdiAdapterTest, EachFamilyIsEnteredItsOwnWayAndProgrammed) {
+  struct FamilyCase {
+    const char* name;
+    PicModel model;
+    std::uint32_t config;
+  };
+  // A 62xA on its internal oscillator with MCLR as I/O takes only the
+  // programming voltage first; the 87/88 want it right after the supply.
+  const FamilyCase cases[] = {
+      {"16F628A, internal oscillator, MCLR as I/O", PicModel::Pic16F628A, 0x3FDC},
+      {"16F88", PicModel::Pic16F88, kBlankWord},
+  };
+  for (const FamilyCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    FtdiStandInOptions options;
+    options.chip.model = row.model;
+    options.chip.configWord = row.config;
+    FtdiJobBench b(kClassicPins, kClassicPins, options);
+    b.controls.options.chipChoice = ChipChoice::Detected;
+    ASSERT_THAT(b.RunJob(kProgramming, Fixture("program_inh8m.hex")), IsEmpty());
+    EmulatedPic& chip = *b.device.Chip();
+    for (std::uint32_t address = 0; address < 16; ++address) {
+      ASSERT_EQ(chip.ProgramWord(address), b.state.programImage[address]) << address;
+    }
+    EXPECT_THAT(b.RunJob(kVerify, Fixture("program_inh8m.hex")), IsEmpty());
+    EXPECT_EQ(b.device.BoardStates().back(), kIdleLevels);
   }
 }
 
@@ -109,7 +139,7 @@ TEST(FtdiAdapterTest, SetIdleNowSwitchesTheProgrammingVoltageOffBeforeTheSupply)
   EXPECT_FALSE(states[states.size() - 2].vppOn);
   EXPECT_TRUE(states[states.size() - 2].supplyOn);
   EXPECT_EQ(states.back(), kIdleLevels);
-  EXPECT_EQ(b.device.Chip()->CurrentMode(), EmulatedPic16F84::Mode::Off);
+  EXPECT_EQ(b.device.Chip()->CurrentMode(), EmulatedPic::Mode::Off);
 }
 
 struct FailureCase {
@@ -172,7 +202,7 @@ TEST(FtdiAdapterTest, UnpluggingInTheMiddleOfAJobFailsItWithTheChipsStateUnknown
   EXPECT_EQ(b.outcome, JobOutcome::Failed);
   EXPECT_THAT(b.person.failureDetails[0], HasSubstr("state is unknown"));
   EXPECT_THAT(b.person.failureDetails[0], HasSubstr("ERASE or PROGRAMMING"));
-  EXPECT_EQ(b.device.Chip()->CurrentMode(), EmulatedPic16F84::Mode::Off);
+  EXPECT_EQ(b.device.Chip()->CurrentMode(), EmulatedPic::Mode::Off);
   // Gone from the bus as well.
   EXPECT_THAT(b.RunJob(kVerify, Fixture("program_inh8m.hex")), ElementsAre(kNoFtdiDevice));
 }
