@@ -11,10 +11,23 @@ constexpr const char* kAdapterMisfit = "The adapter does not fit the port.";
 constexpr const char* kSimulatedPrefix = "sim";
 }  // namespace
 
+namespace {
+bool IsSimulated(const std::string& port) {
+  return port == kSimulatedPrefix || port.starts_with("sim:");
+}
+}  // namespace
+
+bool AdapterFitsPort(const std::string& port, const AdapterDescription& adapter) {
+  if (IsSimulated(port)) {
+    return adapter.pins == kClassicPins;
+  }
+  return IsFtdiPort(port) == (adapter.kind == InterfaceKind::FtdiBitBang);
+}
+
 const AdapterDescription& ChooseAdapter(const std::string& port, const std::string& name,
                                         const std::vector<AdapterDescription>& adapters) {
   const bool ftdi = IsFtdiPort(port);
-  const bool simulated = port == kSimulatedPrefix || port.starts_with("sim:");
+  const bool simulated = IsSimulated(port);
   const std::string wanted =
       !name.empty() ? name : (ftdi ? kFt232rAdapterName : kParallelAdapterName);
   const AdapterDescription* adapter = FindAdapter(adapters, wanted);

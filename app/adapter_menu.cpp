@@ -4,9 +4,11 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMessageBox>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "adapter/adapter_choice.h"
 #include "app/message_box.h"
 #include "app/programmer_context.h"
 #include "base/failure_message.h"
@@ -59,13 +61,23 @@ std::vector<Choice> Choices(ProgrammerContext& context) {
   return choices;
 }
 
+// Runs a choice; one the port refuses is shown, and the choice stays as it was.
+void Try(QWidget& owner, const std::function<void()>& choose) {
+  try {
+    choose();
+  } catch (const FailureMessage& failure) {
+    ShowMessageBox(&owner, QMessageBox::NoIcon, QString::fromStdString(failure.Text()),
+                   QMessageBox::Ok, QString::fromStdString(failure.Detail()));
+  }
+}
+
 void Fill(QMenu& menu, ProgrammerContext& context, QWidget& owner) {
   menu.clear();
   for (QActionGroup* old : menu.findChildren<QActionGroup*>()) {
     delete old;
   }
-  auto* group = new QActionGroup(&menu);
-  group->setExclusive(true);
+  auto* ports = new QActionGroup(&menu);
+  ports->setExclusive(true);
   for (const Choice& choice : Choices(context)) {
     QAction* entry = menu.addAction(choice.text);
     if (choice.port.empty()) {
@@ -74,15 +86,28 @@ void Fill(QMenu& menu, ProgrammerContext& context, QWidget& owner) {
     }
     entry->setCheckable(true);
     entry->setChecked(choice.port == context.choice->Current());
-    group->addAction(entry);
+    ports->addAction(entry);
     const std::string port = choice.port;
     QObject::connect(entry, &QAction::triggered, &owner, [&context, &owner, port] {
-      try {
-        context.choice->Choose(port);
-      } catch (const FailureMessage& failure) {
-        ShowMessageBox(&owner, QMessageBox::NoIcon, QString::fromStdString(failure.Text()),
-                       QMessageBox::Ok, QString::fromStdString(failure.Detail()));
-      }
+      Try(owner, [&] { context.choice->Choose(port); });
+    });
+  }
+  menu.addSeparator();
+  auto* wirings = new QActionGroup(&menu);
+  wirings->setExclusive(true);
+  for (const AdapterDescription& adapter : context.choice->Adapters()) {
+    if (!AdapterFitsPort(context.choice->Current(), adapter)) {
+      continue;
+    }
+    QAction* entry = menu.addAction(QString::fromUtf8(kWiringEntryPrefix) +
+                                    QString::fromStdString(adapter.name));
+    entry->setToolTip(QString::fromStdString(adapter.origin + ": " + PinMapText(adapter.pins)));
+    entry->setCheckable(true);
+    entry->setChecked(adapter.name == context.choice->CurrentWiring());
+    wirings->addAction(entry);
+    const std::string name = adapter.name;
+    QObject::connect(entry, &QAction::triggered, &owner, [&context, &owner, name] {
+      Try(owner, [&] { context.choice->ChooseWiring(name); });
     });
   }
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "adapter/adapters_file.h"
 #include "adapter/libftdi_device.h"
 #include "app/application_name.h"
 #include "app/command_line.h"
@@ -35,23 +36,26 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
   QPointer<QWidget> owner;
   std::optional<PortChoice> port;
   try {
-    // The simulated socket holds the chip the person last chose.
-    // The port named on the command line, or the one the Adapter menu chose last.
+    // The port named on the command line, or the one the Adapter menu chose
+    // last, wired as the menu said; the simulated socket holds the chip the
+    // person last chose.
     const std::string portName =
         startup.portGiven ? startup.port : ReadStoredPort(store).value_or(startup.port);
     port.emplace(
-        portName, clock,
+        portName, ReadStoredWiring(store), clock,
         PicModelForChipName(storedOptions.chip->commandName).value_or(PicModel::Pic16F84A),
         [&owner](const std::string& message) {
           ShowMessageBox(owner, QMessageBox::NoIcon, QString::fromStdString(message),
                          QMessageBox::Ok);
         },
-        guard_);
+        guard_, LoadAdapters(UserAdaptersPath()));
   } catch (const FailureMessage& failure) {
     // A damaged chip file ends the program: going on with a blank chip would
-    // overwrite the file after the first job.
+    // overwrite the file after the first job. So does a damaged adapters.ini:
+    // going on without the person's own wiring could drive their board with
+    // another board's levels.
     ShowMessageBox(nullptr, QMessageBox::NoIcon, QString::fromStdString(failure.Text()),
-                   QMessageBox::Ok);
+                   QMessageBox::Ok, QString::fromStdString(failure.Detail()));
     return 1;
   }
   ProgrammerState state;
@@ -81,6 +85,7 @@ int ProgrammerApp::Run(const std::vector<std::string>& arguments) {
     WriteStoredSettings(store, dialog.Fields());
     WriteStoredOptions(store, dialog.Options());
     WriteStoredPort(store, port->Current());
+    WriteStoredWiring(store, port->WantedWiring());
   }
   // As a shell reports a process that a signal ended, so that a script can
   // tell; the settings are saved all the same.

@@ -100,4 +100,12 @@ bool WriteStoredPort(const SettingsStore& store, const std::string& port) {
   return store.WriteText(QStringLiteral("Port"), QString::fromStdString(port));
 }
 
+std::string ReadStoredWiring(const SettingsStore& store) {
+  return store.ReadText(QStringLiteral("Adapter"), QString()).toStdString();
+}
+
+bool WriteStoredWiring(const SettingsStore& store, const std::string& adapterName) {
+  return store.WriteText(QStringLiteral("Adapter"), QString::fromStdString(adapterName));
+}
+
 }  // namespace vestra

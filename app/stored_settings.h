@@ -32,5 +32,9 @@ bool WriteStoredOptions(const SettingsStore& store, const JobOptions& options);
 // nothing when none was stored.
 std::optional<std::string> ReadStoredPort(const SettingsStore& store);
 bool WriteStoredPort(const SettingsStore& store, const std::string& port);
+// How the board is wired, as an adapter name ("Adapter"); empty when none was
+// chosen, which means the port's own default.
+std::string ReadStoredWiring(const SettingsStore& store);
+bool WriteStoredWiring(const SettingsStore& store, const std::string& adapterName);
 
 }  // namespace vestra

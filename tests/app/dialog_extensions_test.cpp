@@ -140,11 +140,14 @@ TEST(DialogExtensionsTest, AProtectedChipErasedWholeIsSaid) {
   EXPECT_EQ(b.adapter.Chip()->ConfigWord(), 0x3FFDu);
 }
 
-TEST(DialogExtensionsTest, TheAdapterMenuListsTheFtdiDevicesFoundAndChoosesOne) {
+TEST(DialogExtensionsTest, TheAdapterMenuListsTheFtdiDevicesFoundAndChoosesOneAndItsWiring) {
   testing::FakeClock clock;
   ProcessEndGuard guard;
+  // The person last chose a board without inverting drivers: it cannot be the
+  // simulated one, which is the classic board, so that starts wired as parallel.
   PortChoice choice(
-      "sim", clock, PicModel::Pic16F84A, [](const std::string&) {}, guard);
+      "sim", kFt232rDirectAdapterName, clock, PicModel::Pic16F84A, [](const std::string&) {},
+      guard);
   ProgrammerState state;
   FtdiStandInOptions bus;
   bus.devices.push_back({"", "", kFtdiOpenFailed});
@@ -164,20 +167,37 @@ TEST(DialogExtensionsTest, TheAdapterMenuListsTheFtdiDevicesFoundAndChoosesOne) 
     }
   }
   ASSERT_NE(adapters, nullptr);
-  emit adapters->aboutToShow();
-  QStringList texts;
-  for (QAction* entry : adapters->actions()) {
-    texts << (entry->isChecked() ? "*" : "") + entry->text() + (entry->isEnabled() ? "" : " -");
-  }
-  EXPECT_EQ(texts, QStringList({"Parallel port (/dev/parport0)", "FTDI VS000001: FT232R USB UART",
-                                "FTDI device this user may not open (see "
-                                "/usr/lib/udev/rules.d/70-vestra-ftdi.rules) -",
-                                "*Simulated adapter"}));
-  adapters->actions()[1]->trigger();
+  const auto texts = [adapters] {
+    emit adapters->aboutToShow();
+    QStringList shown;
+    for (QAction* entry : adapters->actions()) {
+      shown << (entry->isChecked() ? "*" : "") + entry->text() + (entry->isEnabled() ? "" : " -");
+    }
+    return shown;
+  };
+  const auto trigger = [adapters](const QString& text) {
+    for (QAction* entry : adapters->actions()) {
+      if (entry->text() == text) {
+        entry->trigger();
+      }
+    }
+  };
+  const QStringList ports = {"Parallel port (/dev/parport0)", "FTDI VS000001: FT232R USB UART",
+                             "FTDI device this user may not open (see "
+                             "/usr/lib/udev/rules.d/70-vestra-ftdi.rules) -"};
+  EXPECT_EQ(texts(), ports + QStringList({"*Simulated adapter", "", "*Wired as parallel",
+                                          "Wired as ft232r"}));
+  trigger("FTDI VS000001: FT232R USB UART");
   EXPECT_EQ(choice.Current(), "ftdi:VS000001");
-  emit adapters->aboutToShow();
-  EXPECT_TRUE(adapters->actions()[1]->isChecked());
-  EXPECT_FALSE(adapters->actions().back()->isChecked());
+  EXPECT_EQ(choice.CurrentWiring(), kFt232rDirectAdapterName) << "the wiring asked for fits now";
+  QStringList onFtdi = ports;
+  onFtdi[1] = "*" + onFtdi[1];
+  EXPECT_EQ(texts(), onFtdi + QStringList({"Simulated adapter", "", "Wired as ft232r",
+                                           "*Wired as ft232r-direct"}));
+  trigger("Wired as ft232r");
+  EXPECT_EQ(choice.CurrentWiring(), kFt232rAdapterName);
+  trigger("Parallel port (/dev/parport0)");
+  EXPECT_EQ(choice.CurrentWiring(), kParallelAdapterName) << "an FTDI wiring never drives a port";
   dialog.hide();
 }
 

@@ -220,22 +220,30 @@ TEST_F(ProgrammerAppTest, TheAdapterChosenInTheMenuIsRememberedAndTheCommandLine
     AdapterEntry(dialog, "Simulated adapter")->trigger();
     Exit(dialog);
   });
-  // No USB here: the real library finds no FTDI device.
-  EXPECT_EQ(first,
-            (std::vector<std::string>{"*Parallel port (/dev/parport0)",
-                                      "No FTDI device found (disabled)", "Simulated adapter"}));
+  // No USB here: the real library finds no FTDI device. The wirings listed
+  // are those that fit the port in use.
+  EXPECT_EQ(first, (std::vector<std::string>{"*Parallel port (/dev/parport0)",
+                                             "No FTDI device found (disabled)", "Simulated adapter",
+                                             "", "*Wired as parallel"}));
   EXPECT_EQ(Store().ReadText("Port", "<none>"), QStringLiteral("sim"));
   Start({}, [&](QWidget& dialog) {
     second = AdapterEntries(dialog);
+    AdapterEntry(dialog, "Wired as ft232r")->trigger();
     Exit(dialog);
   });
-  EXPECT_EQ(second.back(), "*Simulated adapter");
+  EXPECT_EQ(second, (std::vector<std::string>{
+                        "Parallel port (/dev/parport0)", "No FTDI device found (disabled)",
+                        "*Simulated adapter", "", "*Wired as parallel", "Wired as ft232r"}));
+  EXPECT_EQ(Store().ReadText("Adapter", "<none>"), QStringLiteral("ft232r"));
   Start({"--port=/dev/parport1"}, [&](QWidget& dialog) {
     named = AdapterEntries(dialog);
     Exit(dialog);
   });
   EXPECT_EQ(named.front(), "*Parallel port (/dev/parport1)");
+  EXPECT_EQ(named.back(), "*Wired as parallel") << "an FTDI wiring never drives a parallel port";
   EXPECT_EQ(Store().ReadText("Port", "<none>"), QStringLiteral("/dev/parport1"));
+  EXPECT_EQ(Store().ReadText("Adapter", "<none>"), QStringLiteral("ft232r"))
+      << "the wiring chosen stays for when its kind of port comes back";
 }
 
 TEST_F(ProgrammerAppTest, AStopSignalSavesTheSettingsAndEndsWith128PlusItsNumber) {
