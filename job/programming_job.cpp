@@ -1,6 +1,7 @@
 #include "job/programming_job.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "base/failure_message.h"
@@ -54,6 +55,32 @@ const ChipDescription& ProgrammingJob::TakeChip(FrameLink& lines, const JobOptio
     state_.configWord = *options.config;
   }
   return *chip_;
+}
+
+void ProgrammingJob::NoteCalibration(const std::optional<KeptCalibration>& kept,
+                                     const ChipDescription& chip) {
+  if (!kept) {
+    return;
+  }
+  const std::size_t at = chip.programWords - chip.calibrationWords;
+  const std::uint32_t inFile = state_.programImage[at];
+  if (inFile != kBlankWord && kept->osccalWritten != inFile) {
+    summary_.notes.push_back("the file's word at " + HexValue(static_cast<std::uint32_t>(at)) +
+                             ", " + HexValue(inFile) +
+                             ", was left for the chip's own oscillator calibration "
+                             "(--osccal-from-file writes the file's)");
+  }
+  if (kept->osccalWritten) {
+    summary_.notes.push_back(
+        "oscillator calibration kept: OSCCAL " + HexValue(*kept->osccalWritten) + " at " +
+        HexValue(static_cast<std::uint32_t>(at)) + ", band gap " +
+        std::to_string(kept->bandGapBits >> std::countr_zero(chip.config.calibrationBits)));
+  } else {
+    summary_.notes.push_back(
+        "the chip's oscillator calibration was already lost; band gap " +
+        std::to_string(kept->bandGapBits >> std::countr_zero(chip.config.calibrationBits)) +
+        " kept");
+  }
 }
 
 JobOutcome ProgrammingJob::Run() {
@@ -137,6 +164,7 @@ void ProgrammingJob::RunSteps() {
     operations.SetSecondConfigWord(*fromFile.config2);
   }
   operations.SetIdsFromFile(fromFile);
+  operations.SetCalibrationChoice(options.calibration);
   // A pass counts as done only when it was not cancelled; a failed one throws.
   const auto done = [this] { return cancelFlag_ != 1; };
   switch (controls_.Fields().mode) {
@@ -179,10 +207,11 @@ void ProgrammingJob::RunSteps() {
       if (done()) {
         summary_.eepromBytesWritten = CountEepromSet(fromFile);
         operations.ProgramConfiguration();
-        summary_.configWordWritten = state_.configWord;
+        summary_.configWordWritten = operations.ConfigWordToWrite();
       }
       break;
   }
+  NoteCalibration(operations.Calibration(), chip);
   lines.LeaveProgrammingMode();
   // Unsigned difference: right across the clock's wrap.
   summary_.elapsedMs = clock_.timeGetTime() - start;
@@ -249,10 +278,12 @@ void ProgrammingJob::EraseSteps() {
   summary_.configLayout = chip.config;
   DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,
                               cancelFlag_);
+  operations.SetCalibrationChoice(options.calibration);
   operations.EraseDevice();
   if (cancelFlag_ != 1) {
     summary_.wordsBlank = chip.programWords;
   }
+  NoteCalibration(operations.Calibration(), chip);
   lines.LeaveProgrammingMode();
   summary_.elapsedMs = clock_.timeGetTime() - start;
 }

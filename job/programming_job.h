@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "device/calibration.h"
 #include "device/clock.h"
 #include "device/operator_interface.h"
 #include "device/port_connector.h"
@@ -69,6 +71,8 @@ class ProgrammingJob {
   Clock& clock_;
   ProgrammerState& state_;
   std::int32_t& cancelFlag_;
+  // Tells what happened to a calibrated chip's calibration.
+  void NoteCalibration(const std::optional<KeptCalibration>& kept, const ChipDescription& chip);
   // Reads the device ID where the options ask, and takes the settings'
   // configuration word into the chip's layout.
   const ChipDescription& TakeChip(FrameLink& lines, const JobOptions& options);

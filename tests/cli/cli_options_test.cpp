@@ -121,7 +121,7 @@ TEST(CliOptionsTest, TheChipIsDetectedUnlessNamedAndANamedOneIsChecked) {
   }
   EXPECT_EQ(ParseCliOptions({"--chip=16f877", "info"}).error,
             "unknown chip '16f877' (use auto, 16f84, 16f83, 16c84, 16f627a, 16f628a, 16f648a, "
-            "16f87, 16f88)");
+            "16f87, 16f88, 12f629, 12f675, 16f630, 16f676, 16f873a, 16f874a, 16f876a, 16f877a)");
 }
 
 TEST(CliOptionsTest, RawConfigurationWords) {
