@@ -14,6 +14,7 @@
 #include "hexfile/text_source.h"
 #include "job/chip_choice.h"
 #include "job/config_word.h"
+#include "job/config_word_description.h"
 #include "job/input_file.h"
 #include "job/output_file.h"
 
@@ -55,6 +56,30 @@ const ChipDescription& ProgrammingJob::TakeChip(FrameLink& lines, const JobOptio
     state_.configWord = *options.config;
   }
   return *chip_;
+}
+
+void ProgrammingJob::NoteOscillatorWithoutChoice(std::uint32_t word, const ConfigLayout& layout) {
+  const std::uint32_t oscillator = word & layout.oscillatorMask;
+  if (std::find(layout.oscillatorCodes.begin(), layout.oscillatorCodes.end(), oscillator) !=
+      layout.oscillatorCodes.end()) {
+    return;
+  }
+  for (const ConfigFieldValue& field : DecodeConfigWord(word, layout)) {
+    const ConfigField* named = nullptr;
+    for (const ConfigField& candidate : layout.fields) {
+      if (candidate.name == field.name) {
+        named = &candidate;
+      }
+    }
+    if (named != nullptr && named->mask == layout.oscillatorMask) {
+      // The internal oscillator of the 8- and 14-pin parts has no button: a
+      // file's word is the way to it.
+      summary_.notes.push_back("the file's configuration word selects the " + field.meaning +
+                               ", which the oscillator settings have no choice for: it was "
+                               "programmed as the file sets it");
+      return;
+    }
+  }
 }
 
 void ProgrammingJob::NoteCalibration(const std::optional<KeptCalibration>& kept,
@@ -145,6 +170,7 @@ void ProgrammingJob::RunSteps() {
     } else if (fromFile.config) {
       state_.configWord = *fromFile.config;
       summary_.fileConfigWord = state_.configWord;
+      NoteOscillatorWithoutChoice(*fromFile.config, chip.config);
     }
   } else {
     // The chosen chip's size is the limit: a smaller chip wraps its address,

@@ -185,6 +185,12 @@ TEST(CalibrationJobTest, AChipOnItsInternalOscillatorWithMclrAsAnInputIsProgramm
   EXPECT_EQ(b.summary.detectedChip, "PIC12F675 (device ID 0x0FC5, revision 5)");
   EXPECT_EQ(b.Chip().program[0], 0x2805u);
   EXPECT_EQ(b.Chip().program[kOsccalAt], own.osccal);
+  // The file's word keeps the internal oscillator, which no setting offers.
+  EXPECT_EQ(b.Chip().configWord, 0x01F4 | own.bandGap << kBandGapShift);
+  EXPECT_THAT(b.summary.notes,
+              Contains("the file's configuration word selects the internal oscillator, GP4 and "
+                       "GP5 I/O, which the oscillator settings have no choice for: it was "
+                       "programmed as the file sets it"));
 }
 
 }  // namespace
