@@ -214,9 +214,11 @@ TEST(EveryChipJobTest, AFileReadFromOneChipMakesAnotherItsCopy) {
   }
 }
 
-TEST(EveryChipJobTest, The87And88LatchGroupsThatTheFileFillsOnlyInPart) {
-  // Four words to a write: slots 1 and 3 of the last group with slot 2 left
-  // out, and a lone word in slot 1 of the second group.
+TEST(EveryChipJobTest, LatchGroupsThatTheFileFillsOnlyInPart) {
+  // The 87/88's four words to a write: slots 1 and 3 of the last group with
+  // slot 2 left out, and a lone word in slot 1 of the second group. The 87XA's
+  // eight: slots 5 and 7 of a group with 6 left out, and a lone word in slot 5
+  // of the first; on the 8K parts the words above 0x1000 stay blank too.
   const testing::TempFile file(WordRecord(0x0005, 0x0105) + WordRecord(0x0FFD, 0x0FFD) +
                                WordRecord(0x0FFF, 0x0FFF) + ":00000001FF\n");
   for (const Part& part : kParts) {
@@ -229,7 +231,7 @@ TEST(EveryChipJobTest, The87And88LatchGroupsThatTheFileFillsOnlyInPart) {
       b.controls.options.onlyUsedWords = fast;
       EXPECT_THAT(b.RunJob(kProgramming, file.Path()), IsEmpty()) << name;
       const PicMemories chip = b.Chip(part);
-      for (std::uint32_t address = 0; address < 0x1000; ++address) {
+      for (std::uint32_t address = 0; address < RowOf(part).programWords; ++address) {
         const std::uint32_t wanted = address == 0x0005                        ? 0x0105
                                      : address == 0x0FFD || address == 0x0FFF ? address
                                                                               : kBlankWord;
