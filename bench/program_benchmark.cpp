@@ -257,9 +257,15 @@ double FastJobWaitsMs(const ChipDescription& chip, const BulkEraseProcedure& era
   const double entry = kTransitionWaitMs + (family.entry == EntryOrder::VddFirst ? 0.0 : 1.0);
   const double leave = kTransitionWaitMs;
   const double entries = 2 + (erase.fromConfigMemory ? 1 : 0);
-  const double groups = static_cast<double>((used + family.latchWords - 1) / family.latchWords);
-  const double program =
-      entries * entry + erase.waitMs + erase.dataWaitMs + groups * cycle.waitMs + leave;
+  // A calibrated part's OSCCAL word and band-gap bits go back right after the
+  // erase, with an entry of their own; the calibration word is never one of
+  // the file's.
+  const bool calibrated = chip.calibrationWords > 0;
+  const std::size_t written = calibrated ? std::min(used, chip.programWords - 1) : used;
+  const double calibration = calibrated ? entry + cycle.waitMs + family.configCycle.waitMs : 0.0;
+  const double groups = static_cast<double>((written + family.latchWords - 1) / family.latchWords);
+  const double program = entries * entry + erase.waitMs + erase.dataWaitMs + calibration +
+                         groups * cycle.waitMs + leave;
   return program + entry + leave;
 }
 
@@ -271,10 +277,10 @@ bool CompareFamilies() {
     PicModel model;
   };
   const Part parts[] = {
-      {"16f84", PicModel::Pic16F84A},
-      {"16f628a", PicModel::Pic16F628A},
-      {"16f648a", PicModel::Pic16F648A},
-      {"16f88", PicModel::Pic16F88},
+      {"16f84", PicModel::Pic16F84A},    {"16f628a", PicModel::Pic16F628A},
+      {"16f648a", PicModel::Pic16F648A}, {"16f88", PicModel::Pic16F88},
+      {"12f675", PicModel::Pic12F675},   {"16f873a", PicModel::Pic16F873A},
+      {"16f877a", PicModel::Pic16F877A},
   };
   bool allHeld = true;
   bool ratiosMet = true;
@@ -290,8 +296,10 @@ bool CompareFamilies() {
       const ProgramImage image = ImageOfUsedWords(used);
       MonotonicClock clock;
       SimulatedAdapterOptions options;
-      options.chip.model = part.model;
-      for (std::uint32_t address = 0; address < chip.programWords; ++address) {
+      options.chip = PicOptions::FactoryNew(part.model);
+      // Older code everywhere but in the factory's calibration word.
+      const std::size_t codeWords = chip.programWords - chip.calibrationWords;
+      for (std::uint32_t address = 0; address < codeWords; ++address) {
         options.chip.program[address] = 0x1000 | address;
       }
       SimulatedAdapter adapter(clock, options);
@@ -313,7 +321,10 @@ bool CompareFamilies() {
                                     ? *chip.fastCycle
                                     : chip.family->programCycle;
       const double waits = FastJobWaitsMs(chip, BulkEraseFor(chip, deviceId), cycle, used) / 1000.0;
-      const bool held = ChipHolds(adapter, image, chip.programWords);
+      const bool held = ChipHolds(adapter, image, codeWords) &&
+                        (chip.calibrationWords == 0 ||
+                         adapter.Chip()->ProgramWord(static_cast<std::uint32_t>(codeWords)) ==
+                             options.chip.program[codeWords]);
       allHeld = allHeld && held;
       ratiosMet = ratiosMet && wall <= 1.05 * waits;
       if (part.model == PicModel::Pic16F84A && used == 148) {

@@ -1,10 +1,12 @@
 #include "cli/chip_info.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 #include <vector>
 
 #include "base/hex_value.h"
+#include "device/calibration.h"
 #include "device/checksum.h"
 #include "job/config_word.h"
 #include "job/config_word_description.h"
@@ -82,6 +84,18 @@ std::string ChipInfoText(const ChipImage& chip, const ChipDescription& descripti
                    configWords, ids, protectedChip),
           4) +
       " (as the chip maker's tools compute it)\n";
+  if (description.calibrationWords > 0) {
+    const std::size_t at = description.programWords - description.calibrationWords;
+    const std::uint32_t osccal = chip.program[at];
+    text += "OSCCAL: " + HexValue(osccal) + " at " + HexValue(static_cast<std::uint32_t>(at)) +
+            (IsOsccalWord(osccal) ? " (the factory's oscillator calibration, kept by every erase)"
+                                  : " (not a RETLW 0x34xx: the oscillator calibration is lost; "
+                                    "--osccal writes the one on the chip's label)") +
+            "\n";
+    const std::uint32_t bits = description.config.calibrationBits;
+    text += "band gap: " + std::to_string((config & bits) >> std::countr_zero(bits)) +
+            " (configuration bits 13:12, kept by every erase)\n";
+  }
   text += std::string("code protected: ") +
           (protectedChip ? "yes (program memory reads as zeros; erase lifts it)" : "no") + "\n";
 

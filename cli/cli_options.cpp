@@ -68,7 +68,8 @@ std::string CliUsage() {
          "            settings) and the FTDI devices connected\n"
          "\n"
          "Options:\n"
-         "  --chip auto|16f84|16f83|16c84|16f627a|16f628a|16f648a|16f87|16f88\n"
+         "  --chip auto|16f84|16f83|16c84|16f627a|16f628a|16f648a|16f87|16f88|12f629|12f675|"
+         "16f630|16f676|16f873a|16f874a|16f876a|16f877a\n"
          "                         the chip in the socket (default auto: read its device\n"
          "                         ID; a chip without one is taken as a 16f84). A chip\n"
          "                         named is refused when its device ID says otherwise.\n"
@@ -84,6 +85,14 @@ std::string CliUsage() {
          "  --config WORDS         the configuration word to program (WORD, or WORD,WORD2\n"
          "                         for the 16F87/88: both), in hexadecimal,\n"
          "                         over the file's and the settings'\n"
+         "  --osccal WORD          the OSCCAL word (a RETLW, 0x34NN: the value on the\n"
+         "                         chip's label or measured) to write at 0x3FF of a\n"
+         "                         12F629/675 or 16F630/676 after the erase, for a chip\n"
+         "                         whose own calibration is lost\n"
+         "  --osccal-lost          erase a 12F629/675 or 16F630/676 whose OSCCAL word is\n"
+         "                         already lost, and go on without one\n"
+         "  --osccal-from-file     write the file's word at 0x3FF instead of the chip's\n"
+         "                         own OSCCAL word (kept by default)\n"
          "  --format inh8m|inh16m  layout of FILE (default inh8m)\n"
          "  --code-only            read FILE as program words only, refusing records for\n"
          "                         IDs, configuration word or EEPROM (the dialog's default)\n"
@@ -146,25 +155,29 @@ std::string ChipCommandNames() {
   return names;
 }
 
+namespace {
+// A 14-bit word in hexadecimal, 0x optional.
+std::optional<std::uint32_t> ParseHexWord(const std::string& word) {
+  std::size_t used = 0;
+  const std::string digits =
+      word.rfind("0x", 0) == 0 || word.rfind("0X", 0) == 0 ? word.substr(2) : word;
+  if (digits.empty() || digits.size() > 4 ||
+      digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    return std::nullopt;
+  }
+  const unsigned long value = std::stoul(digits, &used, 16);
+  if (value > kBlankWord) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+}  // namespace
+
 bool ParseConfigWords(const std::string& text, JobOptions& job) {
-  const auto parse = [](const std::string& word) -> std::optional<std::uint32_t> {
-    std::size_t used = 0;
-    const std::string digits =
-        word.rfind("0x", 0) == 0 || word.rfind("0X", 0) == 0 ? word.substr(2) : word;
-    if (digits.empty() || digits.size() > 4 ||
-        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-      return std::nullopt;
-    }
-    const unsigned long value = std::stoul(digits, &used, 16);
-    if (value > kBlankWord) {
-      return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
-  };
   const std::size_t comma = text.find(',');
-  job.config = parse(text.substr(0, comma));
+  job.config = ParseHexWord(text.substr(0, comma));
   if (comma != std::string::npos) {
-    job.config2 = parse(text.substr(comma + 1));
+    job.config2 = ParseHexWord(text.substr(comma + 1));
     if (!job.config2) {
       return false;
     }
@@ -211,7 +224,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
     }
     const bool takesValue = name == "osc" || name == "format" || name == "port" ||
                             name == "trace" || name == "chip" || name == "adapter" ||
-                            name == "config";
+                            name == "config" || name == "osccal";
     if (takesValue && !value) {
       if (i + 1 >= arguments.size()) {
         // --chip names the model; "show --chip" is a natural guess at showing the chip.
@@ -251,6 +264,17 @@ CliParse ParseCliOptions(const std::vector<std::string>& arguments) {
         return fail("bad configuration word '" + *value +
                     "' (use a hexadecimal word, or two separated by a comma: 3F69,3FFF)");
       }
+    } else if (name == "osccal") {
+      const std::optional<std::uint32_t> word = ParseHexWord(*value);
+      if (!word || !IsOsccalWord(*word)) {
+        return fail("bad OSCCAL word '" + *value +
+                    "' (use the RETLW the chip's label gives, 0x34NN: 3400 to 37FF)");
+      }
+      options.job.calibration.osccal = word;
+    } else if (name == "osccal-lost") {
+      options.job.calibration.lostAccepted = true;
+    } else if (name == "osccal-from-file") {
+      options.job.calibration.fileWins = true;
     } else if (name == "port") {
       options.port = *value;
     } else if (name == "adapter") {

@@ -123,6 +123,90 @@ constexpr ConfigLayout k87_88Layout{
     .otherBits = 0x1000 | 0x800 | 0x600 | 0x100 | 0x40 | 0x20,
 };
 
+constexpr std::array<const char*, 4> kBandGap = {
+    "band-gap calibration 00", "band-gap calibration 01", "band-gap calibration 10",
+    "band-gap calibration 11"};
+constexpr std::array<const char*, 2> kMclrGp3 = {"GP3/MCLR pin is an input",
+                                                 "GP3/MCLR pin is MCLR"};
+// FOSC2:0 of the 8- and 14-pin parts, whose oscillator pins are GP4 and GP5
+// (RA4 and RA5 on the 14-pin parts).
+constexpr std::array<const char*, 8> kOscillatorGp = {"LP oscillator",
+                                                      "XT oscillator",
+                                                      "HS oscillator",
+                                                      "external clock, GP4 I/O",
+                                                      "internal oscillator, GP4 and GP5 I/O",
+                                                      "internal oscillator, CLKOUT on GP4",
+                                                      "RC oscillator, GP4 I/O",
+                                                      "RC oscillator, CLKOUT on GP4"};
+
+constexpr std::array<ConfigField, 8> k629Fields = {{
+    {"BG", 0x3000, kBandGap},
+    {"CPD", 0x100, kDataProtection},
+    {"CP", 0x80, kProtection},
+    {"BODEN", 0x40, kBrownOut},
+    {"MCLRE", 0x20, kMclrGp3},
+    {"PWRTE", 0x10, kFlashTimer},
+    {"WDTE", 0x08, kWatchdog},
+    {"FOSC", 0x07, kOscillatorGp},
+}};
+
+// Bits 11:9 read 0. Bits 13:12 are the factory's band-gap trim, kept from the
+// chip; the dialog's RC is the external RC with CLKOUT (FOSC 111).
+constexpr ConfigLayout k629Layout{
+    .oscillatorMask = 0x07,
+    .watchdogOn = 0x08,
+    .powerUpTimerBit = 0x10,
+    .codeProtectionBits = 0x80,
+    .implementedBits = 0x01FF,
+    .fields = k629Fields,
+    .oscillatorCodes = {0x00, 0x01, 0x02, 0x07},
+    .calibrationBits = 0x3000,
+    // CPD off, BODEN on, MCLRE on.
+    .otherBits = 0x100 | 0x40 | 0x20,
+};
+
+constexpr std::array<const char*, 4> kWriteProtection4K = {
+    "flash writes off 0000-07FF", "flash writes off 0000-03FF", "flash writes off 0000-00FF",
+    "flash write protection off"};
+
+constexpr std::array<ConfigField, 9> k87xA8KFields = {{
+    {"CP", 0x2000, kProtection},
+    {"DEBUG", 0x800, kDebug},
+    {"WRT", 0x600, kWriteProtection},
+    {"CPD", 0x100, kDataProtection},
+    {"LVP", 0x80, kLvpRb3},
+    {"BOREN", 0x40, kBrownOut},
+    {"PWRTEN", 0x08, kFlashTimer},
+    {"WDTEN", 0x04, kWatchdog},
+    {"FOSC", 0x03, kOscillator},
+}};
+constexpr std::array<ConfigField, 9> k87xA4KFields = {{
+    {"CP", 0x2000, kProtection},
+    {"DEBUG", 0x800, kDebug},
+    {"WRT", 0x600, kWriteProtection4K},
+    {"CPD", 0x100, kDataProtection},
+    {"LVP", 0x80, kLvpRb3},
+    {"BOREN", 0x40, kBrownOut},
+    {"PWRTEN", 0x08, kFlashTimer},
+    {"WDTEN", 0x04, kWatchdog},
+    {"FOSC", 0x03, kOscillator},
+}};
+
+// Bit 12 and bits 5:4 read 1; one CP bit. No internal oscillator and no
+// MCLR as I/O.
+constexpr ConfigLayout MakeLayout87xA(std::span<const ConfigField> fields) {
+  return ConfigLayout{
+      .codeProtectionBits = 0x2000,
+      .implementedBits = 0x2FCF,
+      .fields = fields,
+      // Bits that read 1, debugger off, write protection off, CPD off, LVP
+      // off, BOREN on.
+      .otherBits = 0x1000 | 0x30 | 0x800 | 0x600 | 0x100 | 0x40,
+  };
+}
+constexpr ConfigLayout k87xA8KLayout = MakeLayout87xA(k87xA8KFields);
+constexpr ConfigLayout k87xA4KLayout = MakeLayout87xA(k87xA4KFields);
+
 constexpr std::array<ConfigField, 2> k87_88Config2Fields = {{
     {"IESO", 0x02, kSwitchover},
     {"FCMEN", 0x01, kClockMonitor},
@@ -185,6 +269,39 @@ constexpr BulkEraseProcedure k87_88ChipErase{
     .fromConfigMemory = true,
 };
 
+// 001001 erases at once (TERA, 8 ms at most): program memory with the
+// OSCCAL word and the band-gap bits, the configuration word, and from
+// configuration memory the ID locations, which, as on the 62xA, nothing else
+// can set back to ones. 001011 then takes data memory.
+constexpr BulkEraseProcedure k629ProgramErase{
+    .name = "bulk erase command",
+    .beforeCycle = kArmProgramErase,
+    .afterCycle = {},
+    .beginsCycle = false,
+    .waitMs = 8,
+    .fromConfigMemory = true,
+};
+constexpr BulkEraseProcedure k629ChipErase{
+    .name = "bulk erase from configuration memory",
+    .beforeCycle = kArmProgramErase,
+    .afterCycle = {},
+    .beginsCycle = false,
+    .waitMs = 8,
+    .fromConfigMemory = true,
+    .dataCommands = kArmDataErase,
+    .dataWaitMs = 8,
+};
+
+// 001001 arms, 001000 runs it, timed inside (8 ms at most): program memory
+// only, refused by a protected chip. The chip erase (011111, 8 ms) is the
+// only way to turn CP and CPD off.
+constexpr BulkEraseProcedure k87xAProgramErase{
+    .name = "bulk erase command",
+    .beforeCycle = kArmProgramErase,
+    .afterCycle = {},
+    .waitMs = 8,
+};
+
 constexpr std::array k84EepromCycles = {WriteCycle{Command::BeginProgramming, 12}};
 constexpr std::array k62xAEepromCycles = {WriteCycle{Command::BeginProgramming, 6}};
 // The byte is erased (001000), then written (011000), each ended by the host.
@@ -192,9 +309,13 @@ constexpr std::array k87_88EepromCycles = {
     WriteCycle{Command::BeginProgramming, 2, Command::EndProgramming},
     WriteCycle{Command::BeginProgrammingOnly, 2, Command::EndProgramming}};
 
+constexpr std::array k629EepromCycles = {WriteCycle{Command::BeginProgramming, 6}};
+constexpr std::array k87xAEepromCycles = {WriteCycle{Command::BeginProgramming, 8}};
 constexpr std::array<std::uint32_t, 1> k84ChecksumMasks = {0x3FFF};
 constexpr std::array<std::uint32_t, 1> k62xAChecksumMasks = {0x21FF};
 constexpr std::array<std::uint32_t, 2> k87_88ChecksumMasks = {0x3FFF, 0x0003};
+constexpr std::array<std::uint32_t, 1> k629ChecksumMasks = {0x01FF};
+constexpr std::array<std::uint32_t, 1> k87xAChecksumMasks = {0x2FCF};
 
 // The 'F84 parts: one word per erase/program cycle, given 12 ms, the time the
 // dialog has always allowed.
@@ -237,11 +358,52 @@ constexpr ChipFamily k87_88Family{
     .eepromCycles = k87_88EepromCycles,
     .configCycle = {Command::BeginProgrammingOnly, 2, Command::EndProgramming},
     .idErase = WriteCycle{Command::BeginProgramming, 2, Command::EndProgramming},
+    .idsAsOneGroup = true,
     .chipErase = &k87_88ChipErase,
     .revisionMask = 0x0F,
     .config2Fields = k87_88Config2Fields,
     .config2Implemented = 0x0003,
     .checksumMasks = k87_88ChecksumMasks,
+};
+
+// Program-only writes after a bulk erase. A program word takes the host-timed
+// cycle (011000, TPROG2 2 ms, ended by 001010), quicker than the internally
+// timed one (TPROG1 2.5 ms at most, given 3 ms); the configuration word and
+// the ID locations take the internally timed one, EEPROM bytes 6 ms. VPP first:
+// a chip set for its internal oscillator with GP3 as an input runs its own
+// program from power-up and never enters otherwise.
+constexpr ChipFamily k629Family{
+    .name = "PIC12F629",
+    .entry = EntryOrder::VppFirst,
+    .programCycle = {Command::BeginProgrammingOnly, 2, Command::EndProgrammingShortCycle},
+    .writeErases = false,
+    .latchWords = 1,
+    .eepromCycles = k629EepromCycles,
+    .configCycle = {Command::BeginProgramming, 3},
+    .chipErase = &k629ChipErase,
+    .revisionMask = 0x1F,
+    .checksumMasks = k629ChecksumMasks,
+};
+
+// Eight words per write, the block PC<12:3>: 001000 erases and programs all
+// eight (tprog2, 8 ms), 011000 programs only (tprog1, 1 ms, ended by 010111),
+// each from every latch slot. After a bulk erase the program-only write is
+// used: slots the file leaves out stay at 0x3FFF and leave their words blank.
+// The configuration word and the ID locations take 001000, since the bulk
+// erase of program memory leaves them as they were; the IDs are one latch
+// group. Either entry order works; VDD first as on the 'F84.
+constexpr ChipFamily k87xAFamily{
+    .name = "PIC16F877A",
+    .entry = EntryOrder::VddFirst,
+    .programCycle = {Command::BeginProgrammingOnly, 1, Command::EndProgramming},
+    .writeErases = false,
+    .latchWords = 8,
+    .eepromCycles = k87xAEepromCycles,
+    .configCycle = {Command::BeginProgramming, 8},
+    .idsAsOneGroup = true,
+    .chipErase = &k87_88ChipErase,
+    .revisionMask = 0x0F,
+    .checksumMasks = k87xAChecksumMasks,
 };
 
 }  // namespace
@@ -257,7 +419,7 @@ namespace {
 // The 'F84A's program-only cycle (011000), 4 ms at most.
 constexpr WriteCycle k84AProgramOnly{Command::BeginProgrammingOnly, 4};
 
-const std::array<ChipDescription, 8> kChips = {{
+const std::array<ChipDescription, 16> kChips = {{
     {"PIC16F84/84A", "16f84", 1024, 64, 0x0560, kFlashLayout, &kBulkEraseCommand,
      &kBulkEraseBySetupCommands, 0, &k84Family, k84AProgramOnly},
     // Its address counter selects with its low 9 bits: word 512 is word 0 again.
@@ -275,6 +437,23 @@ const std::array<ChipDescription, 8> kChips = {{
      0, &k87_88Family},
     {"PIC16F88", "16f88", 4096, 256, 0x0760, k87_88Layout, &k87_88ProgramErase, &k87_88ProgramErase,
      0, &k87_88Family},
+    // The last program word holds the factory's OSCCAL value.
+    {"PIC12F629", "12f629", 1024, 128, 0x0F80, k629Layout, &k629ProgramErase, &k629ProgramErase, 1,
+     &k629Family},
+    {"PIC12F675", "12f675", 1024, 128, 0x0FC0, k629Layout, &k629ProgramErase, &k629ProgramErase, 1,
+     &k629Family},
+    {"PIC16F630", "16f630", 1024, 128, 0x10C0, k629Layout, &k629ProgramErase, &k629ProgramErase, 1,
+     &k629Family},
+    {"PIC16F676", "16f676", 1024, 128, 0x10E0, k629Layout, &k629ProgramErase, &k629ProgramErase, 1,
+     &k629Family},
+    {"PIC16F873A", "16f873a", 4096, 128, 0x0E40, k87xA4KLayout, &k87xAProgramErase,
+     &k87xAProgramErase, 0, &k87xAFamily},
+    {"PIC16F874A", "16f874a", 4096, 128, 0x0E60, k87xA4KLayout, &k87xAProgramErase,
+     &k87xAProgramErase, 0, &k87xAFamily},
+    {"PIC16F876A", "16f876a", 8192, 256, 0x0E00, k87xA8KLayout, &k87xAProgramErase,
+     &k87xAProgramErase, 0, &k87xAFamily},
+    {"PIC16F877A", "16f877a", 8192, 256, 0x0E20, k87xA8KLayout, &k87xAProgramErase,
+     &k87xAProgramErase, 0, &k87xAFamily},
 }};
 
 // Names the same chip is known by on the command line.

@@ -68,6 +68,10 @@ struct ConfigLayout {
   std::span<const ConfigField> fields;
   // The oscillator bits for the dialog's LP, XT, HS and RC, in that order.
   std::array<std::uint32_t, 4> oscillatorCodes = {0, 1, 2, 3};
+  // Factory calibration the chip keeps in its configuration word (the
+  // 12F629 family's band-gap trim): never taken from a file or the dialog,
+  // read before an erase and written back after.
+  std::uint32_t calibrationBits = 0;
   // The bits the dialog has no control for, as a person expects a programmer
   // to leave them: MCLR as MCLR, brown-out reset on, low-voltage programming
   // and every other protection off.
@@ -103,6 +107,9 @@ struct ChipFamily {
   // Where the ID locations are written as one latch group, the row erase that
   // clears them first (begun with the address in configuration memory).
   std::optional<WriteCycle> idErase = std::nullopt;
+  // True where the ID locations share one latch group that each write takes
+  // whole, so that they are loaded together and written by one cycle.
+  bool idsAsOneGroup = false;
   // Erases everything, code protection included.
   const BulkEraseProcedure* chipErase;
   // The device ID's revision bits, which vary between batches.

@@ -17,6 +17,8 @@ enum class Command : std::uint8_t {
   BeginProgramming = 0x08,
   BulkEraseProgramMemory = 0x09,
   BulkEraseDataMemory = 0x0B,
+  // Ends a host-timed program-only cycle on the 12F629 family.
+  EndProgrammingShortCycle = 0x0A,
   // The later families' own codes; what each does depends on the family.
   EndProgramming = 0x17,
   BeginProgrammingOnly = 0x18,

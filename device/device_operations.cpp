@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/failure_message.h"
+#include "base/hex_value.h"
 #include "device/mismatch_detail.h"
 
 namespace vestra {
@@ -196,14 +197,91 @@ EraseUsed DeviceOperations::ProgramUsedWords() {
                         true);
 }
 
-EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& takesPart, bool fast) {
+std::uint32_t DeviceOperations::ReadOsccalFromZero() {
+  for (std::size_t address = 0; address < CalibrationAddress(); ++address) {
+    serial_.SendCommand(Command::IncrementAddress);
+  }
+  return ReadWord();
+}
+
+void DeviceOperations::TakeCalibration(std::uint32_t osccalRead, std::uint32_t configRead) {
+  const std::uint32_t inFile = image_[CalibrationAddress()];
+  KeptCalibration kept;
+  kept.osccalRead = osccalRead;
+  kept.bandGapBits = configRead & chip_.config.calibrationBits;
+  kept.osccalWritten =
+      ChooseOsccal(calibrationChoice_, osccalRead,
+                   inFile != kBlankWord ? std::optional<std::uint32_t>(inFile) : std::nullopt);
+  lines_.Annotate("CALIBRATION read OSCCAL " + HexValue(osccalRead) + ", band gap " +
+                  HexValue(kept.bandGapBits));
+  calibration_ = kept;
+}
+
+void DeviceOperations::WriteBackCalibration() {
+  const KeptCalibration& kept = *calibration_;
+  if (kept.osccalWritten) {
+    const std::uint32_t at = static_cast<std::uint32_t>(CalibrationAddress());
+    for (std::size_t address = 0; address < at; ++address) {
+      serial_.SendCommand(Command::IncrementAddress);
+    }
+    SendWithWord(Command::LoadData, *kept.osccalWritten);
+    RunCycle(chip_.family->programCycle);
+    const std::uint32_t read = ReadWord();
+    if (read != *kept.osccalWritten) {
+      throw FailureMessage(kProgrammingVerifyFailed,
+                           MismatchDetail(at, *kept.osccalWritten, read, "wrote"));
+    }
+  }
+  // Every other bit stays erased: the configuration word the job programs
+  // later can only clear bits.
+  const std::uint32_t word = (kBlankWord & ~chip_.config.calibrationBits) | kept.bandGapBits;
+  SendWithWord(Command::LoadConfiguration, word);
+  for (int i = 0; i < kStepsToConfigWord; ++i) {
+    serial_.SendCommand(Command::IncrementAddress);
+  }
+  SendWithWord(Command::LoadData, word);
+  RunCycle(chip_.family->configCycle);
+  const std::uint32_t read = ReadWord();
+  if ((read & chip_.config.calibrationBits) != kept.bandGapBits) {
+    throw FailureMessage(
+        kFuseProgrammingFailure,
+        "configuration word " + MismatchDetail(kConfigWordLocation, word, read, "wrote"));
+  }
+}
+
+std::optional<std::uint32_t> DeviceOperations::ExpectedWord(std::size_t address) const {
+  if (Calibrated() && address == CalibrationAddress()) {
+    if (!calibration_) {
+      return std::nullopt;
+    }
+    return calibration_->osccalWritten.value_or(kBlankWord);
+  }
+  return image_[address];
+}
+
+std::uint32_t DeviceOperations::ConfigWordToWrite() const {
+  if (!calibration_) {
+    return configWord_;
+  }
+  return (configWord_ & ~chip_.config.calibrationBits) | calibration_->bandGapBits;
+}
+
+EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& wanted, bool fast) {
   EraseUsed erase = EraseUsed::ProgramMemory;
+  // The calibration word is written back with the band-gap bits, right after
+  // the erase, and never from the image.
+  const std::size_t calibrationAt = Calibrated() ? CalibrationAddress() : chip_.programWords;
+  const WordFilter takesPart = Calibrated() ? WordFilter([&](std::size_t address) {
+    return address != calibrationAt && (!wanted || wanted(address));
+  })
+                                            : wanted;
   // Where the erase of program memory takes the ID locations with it, the
   // ones the file leaves alone are read on the way to the device ID and
   // written back after.
   const bool erasesIds = chip_.deviceId && chip_.erase->fromConfigMemory;
   InProgrammingMode([&] {
     Enter();
+    const std::uint32_t osccal = Calibrated() ? ReadOsccalFromZero() : 0;
     // The device ID tells the parts of a row apart where they erase differently;
     // it is read on the way to the configuration word.
     std::uint32_t deviceId = 0;
@@ -221,7 +299,11 @@ EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& takesPart, bool fas
       MoveToConfigWord();
     }
     const BulkEraseProcedure& procedure = BulkEraseFor(chip_, deviceId);
-    const bool isProtected = IsCodeProtected(ReadWord(), chip_.config);
+    const std::uint32_t configRead = ReadWord();
+    if (Calibrated()) {
+      TakeCalibration(osccal, configRead);
+    }
+    const bool isProtected = IsCodeProtected(configRead, chip_.config);
     if (isProtected) {
       erase = EraseUsed::WholeChip;
       EraseWholeChip();
@@ -237,6 +319,10 @@ EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& takesPart, bool fas
       if (procedure.fromConfigMemory) {
         Enter();
       }
+    }
+    if (Calibrated()) {
+      WriteBackCalibration();
+      Enter();
     }
     const WriteCycle& cycle = fast && chip_.fastCycle && AnswersDeviceId(chip_, deviceId)
                                   ? *chip_.fastCycle
@@ -286,43 +372,57 @@ void DeviceOperations::RestoreKeptIds() {
 void DeviceOperations::VerifyDevice() {
   lines_.ExpectSequentialReads(chip_.programWords);
   RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Given, [this](std::size_t address) {
-    return WordRead{image_[address], ReadWord()};
+    const std::uint32_t read = ReadWord();
+    return WordRead{ExpectedWord(address).value_or(read), read};
   });
 }
 
 void DeviceOperations::EraseDevice() {
   InProgrammingMode([&] {
     Enter();
+    if (Calibrated()) {
+      const std::uint32_t osccal = ReadOsccalFromZero();
+      MoveToConfigWord();
+      TakeCalibration(osccal, ReadWord());
+    }
     EraseWholeChip();
+    if (Calibrated()) {
+      Enter();
+      WriteBackCalibration();
+    }
     // The blank check enters programming mode again without leaving it first:
     // the programming voltage drops for the transition and the chip starts
     // over at address 0. Until it has entered, the chip is still in
     // programming mode from the erase, so its window is opened inside this
     // guard too.
     lines_.ExpectSequentialReads(chip_.programWords);
-    RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Withheld, [this](std::size_t /*address*/) {
-      return WordRead{kBlankWord, ReadWord()};
+    RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Withheld, [this](std::size_t address) {
+      const bool calibration = Calibrated() && address == CalibrationAddress();
+      const std::uint32_t read = ReadWord();
+      return WordRead{calibration ? ExpectedWord(address).value_or(read) : kBlankWord, read};
     });
   });
 }
 
 void DeviceOperations::ProgramConfiguration() {
   bool failed = false;
+  const std::uint32_t configWord = ConfigWordToWrite();
   std::uint32_t location = kConfigWordLocation;
-  std::uint32_t wrote = configWord_;
+  std::uint32_t wrote = configWord;
   std::uint32_t read = 0;
   InProgrammingMode([&] {
     Enter();
-    SendWithWord(Command::LoadConfiguration, configWord_);
+    SendWithWord(Command::LoadConfiguration, configWord);
     // Past the ID locations, which are left as they are.
     for (int i = 0; i < kStepsToConfigWord; ++i) {
       serial_.SendCommand(Command::IncrementAddress);
     }
-    SendWithWord(Command::LoadData, configWord_);
+    SendWithWord(Command::LoadData, configWord);
     RunCycle(chip_.family->configCycle);
     read = ReadWord();
-    const std::uint32_t implemented = chip_.config.implementedBits;
-    failed = (read & implemented) != (configWord_ & implemented);
+    const std::uint32_t checked =
+        chip_.config.implementedBits | (calibration_ ? chip_.config.calibrationBits : 0);
+    failed = (read & checked) != (configWord & checked);
     if (!failed && chip_.family->HasSecondConfigWord()) {
       serial_.SendCommand(Command::IncrementAddress);
       SendWithWord(Command::LoadData, configWord2_);

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "device/calibration.h"
 #include "device/chip_table.h"
 #include "device/frame_link.h"
 #include "device/operator_interface.h"
@@ -81,6 +83,14 @@ class DeviceOperations {
     }
   }
 
+  // On a chip with factory calibration: how the erasing passes keep it.
+  void SetCalibrationChoice(const CalibrationChoice& choice) { calibrationChoice_ = choice; }
+  // What the last erasing pass read and wrote back; empty before one ran.
+  const std::optional<KeptCalibration>& Calibration() const { return calibration_; }
+  // The configuration word ProgramConfiguration writes: the one given, with
+  // the chip's own calibration bits where an erase read them.
+  std::uint32_t ConfigWordToWrite() const;
+
   // Writes every word with an immediate read-back. A family whose writes
   // cannot erase has program memory erased first, as ProgramUsedWords does.
   void ProgramDevice();
@@ -145,6 +155,23 @@ class DeviceOperations {
   // accepts, each with `cycle` (or the row's fast cycle where the part
   // answers its device ID and `fast` allows it).
   EraseUsed EraseThenWrite(const WordFilter& takesPart, bool fast);
+  // True when the chip has an OSCCAL word and calibration bits.
+  bool Calibrated() const { return chip_.calibrationWords > 0; }
+  std::size_t CalibrationAddress() const { return chip_.programWords - chip_.calibrationWords; }
+  // From address 0: reads the OSCCAL word; the band-gap bits are taken from
+  // the configuration word by the caller.
+  std::uint32_t ReadOsccalFromZero();
+  // Decides what to write back once the calibration is read, before any
+  // erase; throws when it is lost and nothing replaces it.
+  void TakeCalibration(std::uint32_t osccalRead, std::uint32_t configRead);
+  // From address 0 after the erase: writes the OSCCAL word and the band-gap
+  // bits back at once, so that nothing that follows (a failure, a Cancel)
+  // can leave the chip without them. Leaves the address in configuration
+  // memory.
+  void WriteBackCalibration();
+  // What a word of program memory should read after this object's passes;
+  // nullopt for a calibration word nobody has read (it is not compared).
+  std::optional<std::uint32_t> ExpectedWord(std::size_t address) const;
   // Writes back the ID locations read before an erase that took them, where
   // the file does not set them.
   void RestoreKeptIds();
@@ -186,6 +213,8 @@ class DeviceOperations {
   std::array<bool, kIdLocationCount> idsFromFile_{};
   std::array<std::uint32_t, kIdLocationCount> keptIds_{kBlankWord, kBlankWord, kBlankWord,
                                                        kBlankWord};
+  CalibrationChoice calibrationChoice_;
+  std::optional<KeptCalibration> calibration_;
   std::int32_t& cancelFlag_;
 };
 

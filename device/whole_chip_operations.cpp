@@ -55,7 +55,7 @@ void DeviceOperations::ProgramIdLocations(const ChipImage& ids) {
   if (!ids.AnyIdSet()) {
     return;
   }
-  if (chip_.family->idErase) {
+  if (chip_.family->idsAsOneGroup) {
     ProgramIdGroup(ids);
     return;
   }
@@ -90,11 +90,13 @@ void DeviceOperations::ProgramIdGroup(const ChipImage& ids) {
       words[n] = ids.ids[n] ? *ids.ids[n] : ReadWord();
       serial_.SendCommand(Command::IncrementAddress);
     }
-    // Back to address 0, then to the ID row: its erase clears all four, and
-    // one cycle writes them from the latch.
+    // Back to address 0, then to the ID row: its erase, where the write
+    // cannot erase, clears all four, and one cycle writes them from the latch.
     Enter();
     SendWithWord(Command::LoadConfiguration, kBlankWord);
-    RunCycle(*chip_.family->idErase);
+    if (chip_.family->idErase) {
+      RunCycle(*chip_.family->idErase);
+    }
     for (std::size_t n = 0; n < kIdLocationCount; ++n) {
       if (n > 0) {
         serial_.SendCommand(Command::IncrementAddress);

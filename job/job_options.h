@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "device/calibration.h"
 #include "device/chip_table.h"
 #include "job/chip_choice.h"
 
@@ -28,6 +29,9 @@ struct JobOptions {
   bool settingsOverFileConfig = false;
   // Erase program memory once, then write only the words the file uses.
   bool onlyUsedWords = false;
+  // How the erasing jobs keep a calibrated chip's calibration (always kept
+  // unless one of these says otherwise).
+  CalibrationChoice calibration;
 };
 
 }  // namespace vestra

@@ -1,6 +1,7 @@
 #include "job/programming_job.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "base/failure_message.h"
@@ -13,6 +14,7 @@
 #include "hexfile/text_source.h"
 #include "job/chip_choice.h"
 #include "job/config_word.h"
+#include "job/config_word_description.h"
 #include "job/input_file.h"
 #include "job/output_file.h"
 
@@ -54,6 +56,56 @@ const ChipDescription& ProgrammingJob::TakeChip(FrameLink& lines, const JobOptio
     state_.configWord = *options.config;
   }
   return *chip_;
+}
+
+void ProgrammingJob::NoteOscillatorWithoutChoice(std::uint32_t word, const ConfigLayout& layout) {
+  const std::uint32_t oscillator = word & layout.oscillatorMask;
+  if (std::find(layout.oscillatorCodes.begin(), layout.oscillatorCodes.end(), oscillator) !=
+      layout.oscillatorCodes.end()) {
+    return;
+  }
+  for (const ConfigFieldValue& field : DecodeConfigWord(word, layout)) {
+    const ConfigField* named = nullptr;
+    for (const ConfigField& candidate : layout.fields) {
+      if (candidate.name == field.name) {
+        named = &candidate;
+      }
+    }
+    if (named != nullptr && named->mask == layout.oscillatorMask) {
+      // The internal oscillator of the 8- and 14-pin parts has no button: a
+      // file's word is the way to it.
+      summary_.notes.push_back("the file's configuration word selects the " + field.meaning +
+                               ", which the oscillator settings have no choice for: it was "
+                               "programmed as the file sets it");
+      return;
+    }
+  }
+}
+
+void ProgrammingJob::NoteCalibration(const std::optional<KeptCalibration>& kept,
+                                     const ChipDescription& chip) {
+  if (!kept) {
+    return;
+  }
+  const std::size_t at = chip.programWords - chip.calibrationWords;
+  const std::uint32_t inFile = state_.programImage[at];
+  if (inFile != kBlankWord && kept->osccalWritten != inFile) {
+    summary_.notes.push_back("the file's word at " + HexValue(static_cast<std::uint32_t>(at)) +
+                             ", " + HexValue(inFile) +
+                             ", was left for the chip's own oscillator calibration "
+                             "(--osccal-from-file writes the file's)");
+  }
+  if (kept->osccalWritten) {
+    summary_.notes.push_back(
+        "oscillator calibration kept: OSCCAL " + HexValue(*kept->osccalWritten) + " at " +
+        HexValue(static_cast<std::uint32_t>(at)) + ", band gap " +
+        std::to_string(kept->bandGapBits >> std::countr_zero(chip.config.calibrationBits)));
+  } else {
+    summary_.notes.push_back(
+        "the chip's oscillator calibration was already lost; band gap " +
+        std::to_string(kept->bandGapBits >> std::countr_zero(chip.config.calibrationBits)) +
+        " kept");
+  }
 }
 
 JobOutcome ProgrammingJob::Run() {
@@ -118,6 +170,7 @@ void ProgrammingJob::RunSteps() {
     } else if (fromFile.config) {
       state_.configWord = *fromFile.config;
       summary_.fileConfigWord = state_.configWord;
+      NoteOscillatorWithoutChoice(*fromFile.config, chip.config);
     }
   } else {
     // The chosen chip's size is the limit: a smaller chip wraps its address,
@@ -137,6 +190,7 @@ void ProgrammingJob::RunSteps() {
     operations.SetSecondConfigWord(*fromFile.config2);
   }
   operations.SetIdsFromFile(fromFile);
+  operations.SetCalibrationChoice(options.calibration);
   // A pass counts as done only when it was not cancelled; a failed one throws.
   const auto done = [this] { return cancelFlag_ != 1; };
   switch (controls_.Fields().mode) {
@@ -179,10 +233,11 @@ void ProgrammingJob::RunSteps() {
       if (done()) {
         summary_.eepromBytesWritten = CountEepromSet(fromFile);
         operations.ProgramConfiguration();
-        summary_.configWordWritten = state_.configWord;
+        summary_.configWordWritten = operations.ConfigWordToWrite();
       }
       break;
   }
+  NoteCalibration(operations.Calibration(), chip);
   lines.LeaveProgrammingMode();
   // Unsigned difference: right across the clock's wrap.
   summary_.elapsedMs = clock_.timeGetTime() - start;
@@ -249,10 +304,12 @@ void ProgrammingJob::EraseSteps() {
   summary_.configLayout = chip.config;
   DeviceOperations operations(lines, person_, chip, state_.programImage, state_.configWord,
                               cancelFlag_);
+  operations.SetCalibrationChoice(options.calibration);
   operations.EraseDevice();
   if (cancelFlag_ != 1) {
     summary_.wordsBlank = chip.programWords;
   }
+  NoteCalibration(operations.Calibration(), chip);
   lines.LeaveProgrammingMode();
   summary_.elapsedMs = clock_.timeGetTime() - start;
 }

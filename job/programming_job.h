@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "device/calibration.h"
 #include "device/clock.h"
 #include "device/operator_interface.h"
 #include "device/port_connector.h"
@@ -69,6 +71,12 @@ class ProgrammingJob {
   Clock& clock_;
   ProgrammerState& state_;
   std::int32_t& cancelFlag_;
+  // Notes a file's configuration word whose oscillator the settings cannot
+  // choose (the internal oscillator), so the boxes showing it are not taken
+  // for the whole story.
+  void NoteOscillatorWithoutChoice(std::uint32_t word, const ConfigLayout& layout);
+  // Tells what happened to a calibrated chip's calibration.
+  void NoteCalibration(const std::optional<KeptCalibration>& kept, const ChipDescription& chip);
   // Reads the device ID where the options ask, and takes the settings'
   // configuration word into the chip's layout.
   const ChipDescription& TakeChip(FrameLink& lines, const JobOptions& options);

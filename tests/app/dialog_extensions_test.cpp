@@ -220,5 +220,39 @@ TEST(DialogExtensionsTest, DetectionFromTheMenuProgramsTheChipFoundAndNamesIt) {
   EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
 }
 
+TEST(DialogExtensionsTest, TheCalibratedPartsKeepTheirCalibrationAndALostOneNamesItsRepair) {
+  for (const char* name : {"PIC12F629", "PIC12F675", "PIC16F630", "PIC16F676", "PIC16F873A",
+                           "PIC16F874A", "PIC16F876A", "PIC16F877A"}) {
+    DialogBench b;
+    b.Show();
+    EXPECT_EQ(Entry(b.dialog, name).text(), QString::fromUtf8(name));
+  }
+
+  SimulatedAdapterOptions kept;
+  kept.chip = PicOptions::FactoryNew(PicModel::Pic12F675);
+  DialogBench good(kept);
+  good.Show();
+  Entry(good.dialog, "PIC12F675").trigger();
+  ModalAnswer note([](QWidget& box) { static_cast<QMessageBox&>(box).accept(); });
+  good.RunJob();
+  EXPECT_EQ(note.Text(), QStringLiteral("Oscillator calibration kept: OSCCAL 0x3454 at 0x03FF, "
+                                        "band gap 1"));
+  EXPECT_EQ(good.adapter.Chip()->ProgramWord(0x3FF), 0x3454u);
+  // XT, watchdog on as the bench sets it, below the chip's band gap.
+  EXPECT_EQ(good.adapter.Chip()->ConfigWord(), 0x11F9u);
+
+  SimulatedAdapterOptions lost = kept;
+  lost.chip.program[0x3FF] = kBlankWord;
+  DialogBench b(lost);
+  b.Show();
+  Entry(b.dialog, "PIC12F675").trigger();
+  ModalAnswer failure([](QWidget& box) { static_cast<QMessageBox&>(box).accept(); });
+  b.RunJob();
+  EXPECT_EQ(failure.Text(), QStringLiteral("Oscillator calibration lost"));
+  EXPECT_TRUE(failure.InformativeText().contains("vestra-cli --osccal 0x34NN"));
+  EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), kBlankWord) << "nothing erased or written";
+  EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
+}
+
 }  // namespace
 }  // namespace vestra

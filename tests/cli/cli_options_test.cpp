@@ -121,7 +121,36 @@ TEST(CliOptionsTest, TheChipIsDetectedUnlessNamedAndANamedOneIsChecked) {
   }
   EXPECT_EQ(ParseCliOptions({"--chip=16f877", "info"}).error,
             "unknown chip '16f877' (use auto, 16f84, 16f83, 16c84, 16f627a, 16f628a, 16f648a, "
-            "16f87, 16f88)");
+            "16f87, 16f88, 12f629, 12f675, 16f630, 16f676, 16f873a, 16f874a, 16f876a, 16f877a)");
+}
+
+TEST(CliOptionsTest, CalibrationOptions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::uint32_t> osccal;
+    bool lost, fromFile;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, false, false},
+      {{"--osccal", "0x3454"}, 0x3454, false, false},
+      {{"--osccal=37ff"}, 0x37FF, false, false},
+      {{"--osccal-lost"}, std::nullopt, true, false},
+      {{"--osccal-from-file"}, std::nullopt, false, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"program", "a.hex"});
+    const CalibrationChoice choice = Parsed(arguments).job.calibration;
+    EXPECT_EQ(choice.osccal, c.osccal) << arguments[0];
+    EXPECT_EQ(choice.lostAccepted, c.lost) << arguments[0];
+    EXPECT_EQ(choice.fileWins, c.fromFile) << arguments[0];
+  }
+  // Only a RETLW is an OSCCAL word.
+  for (const char* refused : {"0x3FFF", "0x3854", "0x0054", "3454,1", "x"}) {
+    EXPECT_EQ(ParseCliOptions({"--osccal", refused, "program", "a.hex"}).error,
+              std::string("bad OSCCAL word '") + refused +
+                  "' (use the RETLW the chip's label gives, 0x34NN: 3400 to 37FF)");
+  }
 }
 
 TEST(CliOptionsTest, RawConfigurationWords) {

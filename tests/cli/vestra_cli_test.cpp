@@ -368,6 +368,59 @@ TEST(VestraCliTest, TheLaterChipsAreDetectedProgrammedAndShown) {
   }
 }
 
+// An INH8M file that sets every word of an 8K-word part, none of them blank.
+std::string FullMemoryFile(std::size_t words) {
+  std::string text;
+  for (std::size_t start = 0; start < words; start += 8) {
+    const std::size_t byteAddress = start * 2;
+    unsigned sum = 16 + (byteAddress >> 8) + (byteAddress & 0xFF);
+    char line[64];
+    std::snprintf(line, sizeof line, ":10%04zX00", byteAddress);
+    text += line;
+    for (std::size_t n = start; n < start + 8; ++n) {
+      const unsigned word = 0x2000 | static_cast<unsigned>(n & 0x7FF);
+      std::snprintf(line, sizeof line, "%02X%02X", word & 0xFF, word >> 8);
+      text += line;
+      sum += (word & 0xFF) + (word >> 8);
+    }
+    std::snprintf(line, sizeof line, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
+    text += line;
+  }
+  return text + ":00000001FF\n";
+}
+
+TEST(VestraCliTest, ACalibratedPartKeepsItsCalibrationAndALargeOneTakesItsWholeMemory) {
+  const TestFolder folder;
+  const std::string port = "--port=sim:" + (folder / "chip.txt");
+  // A new 12F675 as the factory leaves it: its own OSCCAL word and band gap.
+  const auto blank = RunCli({port, "--chip", "12f675", "info"});
+  EXPECT_EQ(blank.status, 0) << blank.err;
+  const std::string kept =
+      "OSCCAL: 0x3454 at 0x03FF (the factory's oscillator calibration, kept "
+      "by every erase)\nband gap: 1 (configuration bits 13:12";
+  EXPECT_THAT(blank.out, HasSubstr(kept));
+  for (const char* operation : {"program", "erase"}) {
+    const auto run = RunCli({port, operation, Fixture("whole_chip_inhx32.hex")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("oscillator calibration kept: OSCCAL 0x3454 at 0x03FF, band "
+                                   "gap 1"));
+    EXPECT_THAT(RunCli({port, "info"}).out, HasSubstr(kept)) << operation;
+  }
+  EXPECT_THAT(RunCli({port, "--osccal", "0x3FFF", "info"}).err,
+              HasSubstr("bad OSCCAL word '0x3FFF'"));
+
+  const TestFolder large;
+  const std::string largePort = "--port=sim:" + (large / "chip.txt");
+  ASSERT_EQ(RunCli({largePort, "--chip", "16f877a", "info"}).status, 0);
+  std::ofstream(large / "full.hex") << FullMemoryFile(8192);
+  const auto programmed = RunCli({largePort, "program", large / "full.hex"});
+  EXPECT_EQ(programmed.status, 0) << programmed.err;
+  EXPECT_THAT(LastLine(programmed.err),
+              StartsWith("PIC16F877A (device ID 0x0E2A, revision 10): Programmed 8192 words"));
+  EXPECT_EQ(RunCli({largePort, "--quiet", "verify", large / "full.hex"}).status, 0);
+  EXPECT_THAT(RunCli({largePort, "info"}).out, HasSubstr("program words used: 8192 of 8192\n"));
+}
+
 TEST(VestraCliTest, WholeFileByDefaultReadBackAndInfo) {
   const TestFolder folder;
   const std::string port = "--port=sim:" + (folder / "chip.txt");

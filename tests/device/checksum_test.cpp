@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/hex_value.h"
+#include "device/chip_table.h"
 
 namespace vestra {
 namespace {
@@ -49,6 +50,26 @@ TEST(Checksum, MatchesThePublishedFiguresOfEveryFamily) {
     program.front() = kSample;
     program[row.summedWords - 1] = kSample;
     EXPECT_EQ(HexValue(Checksum(rule, program, config, ids, false)), HexValue(row.sample));
+  }
+}
+
+TEST(Checksum, EachRowSumsItsBlankPartToThePublishedFigure) {
+  const struct {
+    const char* row;
+    std::uint16_t blank;
+  } rows[] = {
+      {"16f84", 0x3BFF},   {"16f628a", 0x19FF}, {"16f88", 0x3002},
+      {"12f629", 0xBE00},  {"16f676", 0xBE00},  {"16f873a", 0x1FCF},
+      {"16f874a", 0x1FCF}, {"16f876a", 0x0FCF}, {"16f877a", 0x0FCF},
+  };
+  const std::array<std::uint32_t, 4> ids = {kBlank, kBlank, kBlank, kBlank};
+  for (const auto& c : rows) {
+    SCOPED_TRACE(c.row);
+    const ChipDescription& chip = *FindChip(c.row);
+    const ChecksumRule rule{chip.programWords - chip.calibrationWords, chip.family->checksumMasks};
+    const std::vector<std::uint32_t> program(chip.programWords, kBlank);
+    const std::vector<std::uint32_t> config(chip.family->checksumMasks.size(), kBlank);
+    EXPECT_EQ(HexValue(Checksum(rule, program, config, ids, false)), HexValue(c.blank));
   }
 }
 

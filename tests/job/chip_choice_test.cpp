@@ -60,17 +60,29 @@ TEST(ChipChoiceTest, DetectionTakesTheRowTheDeviceIdNamesAndProgramsIt) {
       {PicModel::Pic16F648A, "16f648a", "PIC16F648A (device ID 0x1101, revision 1)"},
       {PicModel::Pic16F87, "16f87", "PIC16F87 (device ID 0x0723, revision 3)"},
       {PicModel::Pic16F88, "16f88", "PIC16F88 (device ID 0x0768, revision 8)"},
+      {PicModel::Pic12F629, "12f629", "PIC12F629 (device ID 0x0F83, revision 3)"},
+      {PicModel::Pic12F675, "12f675", "PIC12F675 (device ID 0x0FC5, revision 5)"},
+      {PicModel::Pic16F630, "16f630", "PIC16F630 (device ID 0x10C2, revision 2)"},
+      {PicModel::Pic16F676, "16f676", "PIC16F676 (device ID 0x10E4, revision 4)"},
+      {PicModel::Pic16F873A, "16f873a", "PIC16F873A (device ID 0x0E43, revision 3)"},
+      {PicModel::Pic16F874A, "16f874a", "PIC16F874A (device ID 0x0E62, revision 2)"},
+      {PicModel::Pic16F876A, "16f876a", "PIC16F876A (device ID 0x0E07, revision 7)"},
+      {PicModel::Pic16F877A, "16f877a", "PIC16F877A (device ID 0x0E2A, revision 10)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(FactsOf(c.model).name);
-    Bench b(c.model, ChipChoice::Detected);
+    // As the factory leaves it: the calibrated parts with their calibration.
+    SimulatedAdapterOptions socket;
+    socket.chip = PicOptions::FactoryNew(c.model);
+    Bench b(socket, ChipChoice::Detected);
     EXPECT_EQ(b.Detected(kFile), FindChip(c.row));
     EXPECT_THAT(b.person.Failures(), IsEmpty());
     if (b.summary.detectedChip.empty()) {
       EXPECT_THAT(b.summary.notes, ElementsAre(c.detected));
     } else {
       EXPECT_EQ(b.summary.detectedChip, c.detected);
-      EXPECT_THAT(b.summary.notes, IsEmpty());
+      EXPECT_EQ(b.summary.notes.size(), FindChip(c.row)->calibrationWords)
+          << "a calibrated part notes its calibration kept";
     }
     EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), b.state.programImage[0]);
     EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
@@ -124,7 +136,9 @@ TEST(ChipChoiceTest, AnIdNoChipHasIsRefusedWithTheValueAndTheChipsKnown) {
     EXPECT_THAT(b.person.failureDetails,
                 ElementsAre("the chip reads device ID 0x1234, which is none of the chips known: "
                             "PIC16F84/84A, PIC16F83, PIC16C84, PIC16F627A, PIC16F628A, "
-                            "PIC16F648A, PIC16F87, PIC16F88"));
+                            "PIC16F648A, PIC16F87, PIC16F88, PIC12F629, PIC12F675, PIC16F630, "
+                            "PIC16F676, PIC16F873A, "
+                            "PIC16F874A, PIC16F876A, PIC16F877A"));
     EXPECT_EQ(b.adapter.Chip()->ProgramWord(0), 0x0123u) << "nothing written";
     EXPECT_EQ(b.state.lineShadow.value, 0x0Fu);
   }

@@ -14,6 +14,7 @@
 #include "sim/pic_model.h"
 #include "tests/job/chip_job_bench.h"
 #include "tests/job/temp_file.h"
+#include "tests/job/word_record.h"
 #include "tests/support/fixtures.h"
 
 namespace vestra {
@@ -42,6 +43,17 @@ const Part kParts[] = {
     // CCP1 on RB0, debugger and write protection off as well.
     {"16f87", PicModel::Pic16F87, 0x3F69, 0x1F69},
     {"16f88", PicModel::Pic16F88, 0x3F69, 0x1F69},
+    // CP at bit 7, PWRTE at bit 4, WDTE at bit 3; bits 11:9 read 0 and 13:12
+    // are the chip's own band gap, added where the chip is made.
+    {"12f629", PicModel::Pic12F629, 0x01F1, 0x0171},
+    {"12f675", PicModel::Pic12F675, 0x01F1, 0x0171},
+    {"16f630", PicModel::Pic16F630, 0x01F1, 0x0171},
+    {"16f676", PicModel::Pic16F676, 0x01F1, 0x0171},
+    // Bits 12 and 5:4 read 1; no MCLRE or FOSC2.
+    {"16f873a", PicModel::Pic16F873A, 0x3F79, 0x1F79},
+    {"16f874a", PicModel::Pic16F874A, 0x3F79, 0x1F79},
+    {"16f876a", PicModel::Pic16F876A, 0x3F79, 0x1F79},
+    {"16f877a", PicModel::Pic16F877A, 0x3F79, 0x1F79},
 };
 
 std::string PartName(const Part& part) {
@@ -63,7 +75,30 @@ SimulatedAdapterOptions UsedChip(const Part& part, std::uint32_t config) {
   options.chip.idLocations = {0x0007, 0x0007, 0x0007, 0x0007};
   options.chip.dataMemory.fill(0x5A);
   options.chip.configWord = config;
+  // A calibrated part keeps its factory calibration through its use.
+  if (const auto calibration = FactsOf(part.model).factoryCalibration) {
+    options.chip.program[FactsOf(part.model).programWords - 1] = calibration->osccal;
+    options.chip.configWord |= calibration->bandGap << 12;
+  }
   return options;
+}
+
+// The chip's own calibration, where it has one, set aside: what a file can
+// make of a chip.
+PicMemories WithoutCalibration(const Part& part, PicMemories memories) {
+  if (FactsOf(part.model).factoryCalibration) {
+    memories.program[FactsOf(part.model).programWords - 1] = kBlankWord;
+    memories.configWord &= ~0x3000u;
+  }
+  return memories;
+}
+
+// True when the chip holds the calibration it left the factory with.
+bool KeepsCalibration(const Part& part, const PicMemories& memories) {
+  const auto calibration = FactsOf(part.model).factoryCalibration;
+  return !calibration ||
+         (memories.program[FactsOf(part.model).programWords - 1] == calibration->osccal &&
+          (memories.configWord >> 12) == calibration->bandGap);
 }
 
 struct Bench : testing::ChipJobBench {
@@ -81,24 +116,16 @@ struct Bench : testing::ChipJobBench {
   }
 };
 
-// One INH8M data record of a word at a word address.
-std::string WordRecord(std::uint32_t wordAddress, std::uint32_t word) {
-  const std::uint32_t byteAddress = wordAddress * 2;
-  const std::uint32_t bytes[] = {2, byteAddress >> 8, byteAddress & 0xFF,
-                                 0, word & 0xFF,      word >> 8};
-  std::uint32_t sum = 0;
-  std::string line = ":";
-  for (const std::uint32_t byte : bytes) {
-    sum += byte;
-    line += HexValue(byte, 2).substr(2);
-  }
-  return line + HexValue((0x100 - (sum & 0xFF)) & 0xFF, 2).substr(2) + "\n";
-}
+using testing::WordRecord;
 
 TEST(EveryChipJobTest, AWordBeyondTheChosenChipIsRefusedByEveryReading) {
   for (const Part& part : kParts) {
     const ChipDescription& row = RowOf(part);
     const auto size = static_cast<std::uint32_t>(row.programWords);
+    // An 8K-word part's memory ends where configuration memory begins.
+    if (size >= 0x2000) {
+      continue;
+    }
     // The last word of the chip is taken; the first one past it is not, nor
     // one further on.
     for (const std::uint32_t beyond : {size, size + 0x100}) {
@@ -133,11 +160,12 @@ TEST(EveryChipJobTest, FastProgrammingLeavesNoOldCodeOnAnyPart) {
       b.controls.options.onlyUsedWords = true;
       EXPECT_THAT(b.RunJob(kProgramming, file), IsEmpty()) << name;
       const PicMemories chip = b.Chip(part);
-      const std::size_t words = RowOf(part).programWords;
+      const std::size_t words = RowOf(part).programWords - RowOf(part).calibrationWords;
       const auto differs = std::mismatch(chip.program.begin(), chip.program.begin() + words,
                                          b.state.programImage.begin());
       EXPECT_EQ(differs.first - chip.program.begin(), static_cast<long>(words))
           << name << ": the first word that is not the file's";
+      EXPECT_TRUE(KeepsCalibration(part, chip)) << name;
       EXPECT_THAT(b.RunJob(kVerify, file), IsEmpty()) << name;
     }
   }
@@ -177,16 +205,20 @@ TEST(EveryChipJobTest, AFileReadFromOneChipMakesAnotherItsCopy) {
           continue;
         }
         EXPECT_THAT(failures, IsEmpty()) << name;
-        EXPECT_EQ(b.Chip(part), a.Chip(part)) << name;
+        EXPECT_EQ(WithoutCalibration(part, b.Chip(part)), WithoutCalibration(part, a.Chip(part)))
+            << name;
+        EXPECT_TRUE(KeepsCalibration(part, b.Chip(part))) << name;
         EXPECT_THAT(b.RunJob(kVerify, copy), IsEmpty()) << name;
       }
     }
   }
 }
 
-TEST(EveryChipJobTest, The87And88LatchGroupsThatTheFileFillsOnlyInPart) {
-  // Four words to a write: slots 1 and 3 of the last group with slot 2 left
-  // out, and a lone word in slot 1 of the second group.
+TEST(EveryChipJobTest, LatchGroupsThatTheFileFillsOnlyInPart) {
+  // The 87/88's four words to a write: slots 1 and 3 of the last group with
+  // slot 2 left out, and a lone word in slot 1 of the second group. The 87XA's
+  // eight: slots 5 and 7 of a group with 6 left out, and a lone word in slot 5
+  // of the first; on the 8K parts the words above 0x1000 stay blank too.
   const testing::TempFile file(WordRecord(0x0005, 0x0105) + WordRecord(0x0FFD, 0x0FFD) +
                                WordRecord(0x0FFF, 0x0FFF) + ":00000001FF\n");
   for (const Part& part : kParts) {
@@ -199,7 +231,7 @@ TEST(EveryChipJobTest, The87And88LatchGroupsThatTheFileFillsOnlyInPart) {
       b.controls.options.onlyUsedWords = fast;
       EXPECT_THAT(b.RunJob(kProgramming, file.Path()), IsEmpty()) << name;
       const PicMemories chip = b.Chip(part);
-      for (std::uint32_t address = 0; address < 0x1000; ++address) {
+      for (std::uint32_t address = 0; address < RowOf(part).programWords; ++address) {
         const std::uint32_t wanted = address == 0x0005                        ? 0x0105
                                      : address == 0x0FFD || address == 0x0FFF ? address
                                                                               : kBlankWord;
@@ -221,10 +253,11 @@ TEST(EveryChipJobTest, EraseLeavesEveryPartBlankWhateverItsProtection) {
       Bench b(part, UsedChip(part, wasProtected ? part.protectedConfig : part.unprotectedConfig));
       EXPECT_THAT(b.RunJob(kErase, file), IsEmpty()) << name;
       const PicMemories chip = b.Chip(part);
-      const std::size_t words = RowOf(part).programWords;
+      const std::size_t words = RowOf(part).programWords - RowOf(part).calibrationWords;
       EXPECT_TRUE(std::all_of(chip.program.begin(), chip.program.begin() + words,
                               [](std::uint32_t word) { return word == kBlankWord; }))
           << name;
+      EXPECT_TRUE(KeepsCalibration(part, chip)) << name;
       EXPECT_EQ(chip.dataMemory[0], kBlankDataByte) << name;
       EXPECT_EQ(chip.idLocations[0], kBlankWord) << name;
       EXPECT_FALSE(IsCodeProtected(chip.configWord, RowOf(part).config)) << name;

@@ -15,7 +15,10 @@ program=$1
 page=$2
 failed=0
 
-warnings=$(groff -ww -z -t -man -Tutf8 "$page" 2>&1)
+# Rendered 160 columns wide: the --chip term lists every chip's name and
+# cannot break, which on a narrower terminal only runs past the edge.
+width=-rLL=160n
+warnings=$(groff -ww -z -t -man -Tutf8 "$width" "$page" 2>&1)
 if [[ -n $warnings ]]; then
   printf '%s: groff warns:\n%s\n' "$page" "$warnings"
   failed=1
@@ -39,7 +42,7 @@ help=$("$program" --help)
 help_options=$(awk '/^ +-/ { sub(/^ +/, ""); sub(/  .*/, ""); print }' <<<"$help" | option_keys)
 help_operations=$(awk '/^  [a-z]/ { print $1 }' <<<"$help" | sort -u)
 
-rendered=$(groff -t -man -Tutf8 -P-cbou "$page" 2>/dev/null)
+rendered=$(groff -t -man -Tutf8 "$width" -P-cbou "$page" 2>/dev/null)
 # The entries of one section: lines at the section's indent that the next line
 # indents further.
 entries() {
