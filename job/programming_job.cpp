@@ -204,7 +204,7 @@ void ProgrammingJob::RunSteps() {
     case kErase:
       operations.EraseDevice();
       if (done()) {
-        summary_.wordsBlank = chip.programWords;
+        summary_.wordsBlank = chip.programWords - chip.calibrationWords;
       }
       break;
     default:
@@ -307,7 +307,7 @@ void ProgrammingJob::EraseSteps() {
   operations.SetCalibrationChoice(options.calibration);
   operations.EraseDevice();
   if (cancelFlag_ != 1) {
-    summary_.wordsBlank = chip.programWords;
+    summary_.wordsBlank = chip.programWords - chip.calibrationWords;
   }
   NoteCalibration(operations.Calibration(), chip);
   lines.LeaveProgrammingMode();

@@ -102,6 +102,7 @@ TEST(CalibrationJobTest, EveryErasingPathKeepsTheChipsOwnCalibration) {
       if (c.path == Path::Erase) {
         EXPECT_EQ(chip.program[0], kBlankWord) << name;
         EXPECT_EQ(chip.configWord & 0x1FF, 0x1FFu) << name;
+        EXPECT_EQ(b.summary.wordsBlank, 1023u) << name << ": the calibration word is not blank";
       } else {
         EXPECT_EQ(chip.program[0], 0x2805u) << name;
         // The file's word, its band-gap bits (00) replaced by the chip's.
