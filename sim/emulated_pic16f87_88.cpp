@@ -6,15 +6,11 @@ namespace vestra {
 
 namespace {
 
-constexpr std::uint32_t kWordMask = 0x3FFF;
-constexpr std::uint32_t kByteMask = 0xFF;
-constexpr std::uint32_t kProgramCellMask = 0x0FFF;  // 0x1000-0x1FFF repeat 0x0000-0x0FFF
-constexpr std::uint32_t kConfigCellMask = 0x1F;     // 32 cells built
-constexpr std::uint32_t kAddressEnd = 0x4000;
+constexpr std::uint32_t kConfigCellMask = 0x1F;  // 32 cells built
 constexpr std::uint32_t kSlotMask = 0x03;
 constexpr std::uint32_t kRowWords = 32;
 
-// CONFIG1 bits that only a chip erase sets again.
+// CONFIG1 bits that only a chip erase sets again; CP is the model's protection bit.
 constexpr std::uint32_t kCp = 1u << 13;
 constexpr std::uint32_t kCpd = 1u << 8;
 constexpr std::uint32_t kOnlyChipEraseSets = kCp | kCpd;
@@ -32,13 +28,14 @@ constexpr std::uint32_t kTprog4Ms = 8;
 
 constexpr std::uint8_t kDecodedBits = 0x1F;
 
+// Program memory's 4K words repeat at 0x1000-0x1FFF, and 0x1FFF increments to
+// 0x2000.
+constexpr PicCellMap kCellMap{.programEnd = PicCellMap::ProgramEnd::RunsIntoConfiguration,
+                              .configCellMask = kConfigCellMask,
+                              .dataProtectBit = kCpd};
+
 enum Code : std::uint8_t {
   kLoadConfiguration = 0x00,
-  kLoadData = 0x02,
-  kLoadDataMemory = 0x03,
-  kReadData = 0x04,
-  kReadDataMemory = 0x05,
-  kIncrementAddress = 0x06,
   kBeginErase = 0x08,
   kBulkEraseProgram = 0x09,
   kBulkEraseData = 0x0B,
@@ -50,26 +47,9 @@ enum Code : std::uint8_t {
 }  // namespace
 
 EmulatedPic16F87_88::EmulatedPic16F87_88(Clock& clock, const PicOptions& options)
-    : SerialPicEmulator(clock, FactsOf(options.model)),
-      program_(options.program),
-      id_(options.idLocations),
-      config1_(options.configWord & kWordMask),
-      config2_((options.configWord2 & kWordMask) | kConfig2ReadAsOne),
-      data_(options.dataMemory) {
-  for (auto& word : program_) {
-    word &= kWordMask;
-  }
-  for (auto& word : id_) {
-    word &= kWordMask;
-  }
+    : PicCellEmulator(clock, options, kCellMap) {
+  config2_ |= kConfig2ReadAsOne;
   ResetLatches();
-}
-
-bool EmulatedPic16F87_88::CodeProtected() const {
-  return (config1_ & kCp) == 0;
-}
-bool EmulatedPic16F87_88::DataProtected() const {
-  return (config1_ & kCpd) == 0;
 }
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F87_88::JudgeEntry(const PicPins& before,
@@ -111,36 +91,15 @@ void EmulatedPic16F87_88::Leave() {
 
 void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
   Note("cmd " + HexValue(code, 2));
-  switch (code & kDecodedBits) {
-    case kLoadConfiguration:
-      address_ = kConfigMemoryStart;
-      latchTarget_ = Target::Program;
-      discardNextLoad_ = true;
-      ExpectLoad();
-      break;
-    case kLoadData:
-      latchTarget_ = Target::Program;
-      ExpectLoad();
-      break;
-    case kLoadDataMemory:
-      latchTarget_ = Target::Data;
-      ExpectLoad();
-      break;
-    case kReadData: {
-      const std::uint32_t word = ReadWordAt(address_);
-      SendRead(word);
-      Note("word " + HexValue(word, 4));
-      break;
-    }
-    case kReadDataMemory: {
-      const std::uint32_t byte = DataProtected() ? 0 : data_[address_ & kByteMask];
-      SendRead(byte);
-      Note("byte " + HexValue(byte, 2));
-      break;
-    }
-    case kIncrementAddress:
-      address_ = address_ + 1 == kAddressEnd ? kConfigMemoryStart : address_ + 1;
-      break;
+  const auto decoded = static_cast<std::uint8_t>(code & kDecodedBits);
+  if (decoded == kLoadConfiguration) {
+    // The word of a load configuration is not latched.
+    discardNextLoad_ = true;
+  }
+  if (ExecuteSharedCommand(decoded)) {
+    return;
+  }
+  switch (decoded) {
     case kBeginErase:
       if (armed_) {
         const CycleKind kind = *armed_;
@@ -178,7 +137,7 @@ void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
 void EmulatedPic16F87_88::TakeLoad(std::uint32_t payload) {
   loaded_ = true;
   if (latchTarget_ == Target::Data) {
-    dataLatch_ = payload & kByteMask;
+    dataLatch_ = Latched(payload);
     Note("latched data " + HexValue(dataLatch_, 2));
     return;
   }
@@ -187,8 +146,8 @@ void EmulatedPic16F87_88::TakeLoad(std::uint32_t payload) {
     Note("load configuration word discarded");
     return;
   }
-  slots_[address_ & kSlotMask] = payload & kWordMask;
-  Note("latched " + HexValue(payload & kWordMask, 4) + " in slot " +
+  slots_[address_ & kSlotMask] = Latched(payload);
+  Note("latched " + HexValue(Latched(payload), 4) + " in slot " +
        std::to_string(address_ & kSlotMask));
 }
 
@@ -219,7 +178,7 @@ void EmulatedPic16F87_88::CompleteCycle() {
       break;
     case CycleKind::WriteByte:
       if (!DataProtected()) {
-        data_[cycle.address & kByteMask] = static_cast<std::uint8_t>(cycle.dataLatch);
+        DataCell(cycle.address) = static_cast<std::uint8_t>(cycle.dataLatch);
       }
       CountWordServed();
       break;
@@ -228,7 +187,7 @@ void EmulatedPic16F87_88::CompleteCycle() {
       break;
     case CycleKind::EraseByte:
       if (!DataProtected()) {
-        data_[cycle.address & kByteMask] = kBlankDataByte;
+        DataCell(cycle.address) = kBlankDataByte;
       }
       break;
     case CycleKind::BulkEraseProgram:
@@ -246,7 +205,7 @@ void EmulatedPic16F87_88::CompleteCycle() {
       break;
     case CycleKind::ChipErase:
       program_.fill(kBlankWord);
-      config1_ = kBlankWord;
+      config_ = kBlankWord;
       config2_ = kBlankWord;
       data_.fill(kBlankDataByte);
       if (inConfig) {
@@ -272,7 +231,7 @@ void EmulatedPic16F87_88::ProgramGroup(const Cycle& cycle) {
     if (CodeProtected()) {
       return;
     }
-    const std::uint32_t first = cycle.address & kProgramCellMask & ~kSlotMask;
+    const std::uint32_t first = cycle.address & programMask_ & ~kSlotMask;
     for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
       program_[first + slot] &= cycle.slots[slot];
     }
@@ -285,7 +244,7 @@ void EmulatedPic16F87_88::ProgramGroup(const Cycle& cycle) {
     }
   } else if (cell == (kConfigWordAddress & kConfigCellMask)) {
     const std::uint32_t word = cycle.slots[cell & kSlotMask];
-    config1_ = (word & ~kOnlyChipEraseSets) | (word & config1_ & kOnlyChipEraseSets);
+    config_ = (word & ~kOnlyChipEraseSets) | (word & config_ & kOnlyChipEraseSets);
   } else if (cell == (kConfigWord2Address & kConfigCellMask)) {
     config2_ = cycle.slots[cell & kSlotMask] | kConfig2ReadAsOne;
   }
@@ -299,55 +258,10 @@ void EmulatedPic16F87_88::EraseRow(std::uint32_t address) {
   if (CodeProtected()) {
     return;
   }
-  const std::uint32_t first = address & kProgramCellMask & ~(kRowWords - 1);
+  const std::uint32_t first = address & programMask_ & ~(kRowWords - 1);
   for (std::uint32_t word = first; word < first + kRowWords; ++word) {
     program_[word] = kBlankWord;
   }
-}
-
-std::uint32_t EmulatedPic16F87_88::ReadWordAt(std::uint32_t address) const {
-  if (address < kConfigMemoryStart) {
-    return CodeProtected() ? 0 : program_[address & kProgramCellMask];
-  }
-  const std::uint32_t cell = address & kConfigCellMask;
-  if (cell < kPicIdLocations) {
-    return id_[cell];
-  }
-  if (cell == (kDeviceIdAddress & kConfigCellMask)) {
-    return facts_.deviceId.value_or(0);
-  }
-  if (cell == (kConfigWordAddress & kConfigCellMask)) {
-    return config1_;
-  }
-  if (cell == (kConfigWord2Address & kConfigCellMask)) {
-    return config2_;
-  }
-  return 0;
-}
-
-std::uint32_t EmulatedPic16F87_88::ProgramWord(std::uint32_t address) {
-  SettleNow();
-  return program_[address & kProgramCellMask];
-}
-
-std::uint32_t EmulatedPic16F87_88::IdLocation(std::uint32_t index) {
-  SettleNow();
-  return id_.at(index);
-}
-
-std::uint32_t EmulatedPic16F87_88::ConfigWord() {
-  SettleNow();
-  return config1_;
-}
-
-std::uint8_t EmulatedPic16F87_88::DataByte(std::uint32_t address) {
-  SettleNow();
-  return data_[address & kByteMask];
-}
-
-PicMemories EmulatedPic16F87_88::Memories() {
-  SettleNow();
-  return {program_, id_, config1_, data_, config2_};
 }
 
 }  // namespace vestra

@@ -6,15 +6,10 @@ namespace vestra {
 
 namespace {
 
-constexpr std::uint32_t kWordMask = 0x3FFF;
-constexpr std::uint32_t kByteMask = 0xFF;
-// The program counter's 13 bits: 0x1FFF increments to 0.
-constexpr std::uint32_t kProgramCounterMask = 0x1FFF;
 constexpr std::uint32_t kConfigCellMask = 0x0F;  // 16 cells built
-constexpr std::uint32_t kSpaceOffsetMask = 0x1FFF;
 constexpr std::uint32_t kSlotMask = 0x07;
 
-// Configuration word bits.
+// Configuration word bits; CP is the model's protection bit.
 constexpr std::uint32_t kCp = 1u << 13;
 constexpr std::uint32_t kCpd = 1u << 8;
 constexpr std::uint32_t kOnlyChipEraseSets = kCp | kCpd;
@@ -26,13 +21,13 @@ constexpr std::uint32_t kEraseMs = 8;
 
 constexpr std::uint8_t kDecodedBits = 0x1F;
 
+// The program counter's 13 bits: 0x1FFF increments to 0, the 4K-word parts
+// repeating below that.
+constexpr PicCellMap kCellMap{.programEnd = PicCellMap::ProgramEnd::WrapsAtCounterEnd,
+                              .configCellMask = kConfigCellMask,
+                              .dataProtectBit = kCpd};
+
 enum Code : std::uint8_t {
-  kLoadConfiguration = 0x00,
-  kLoadData = 0x02,
-  kLoadDataMemory = 0x03,
-  kReadData = 0x04,
-  kReadDataMemory = 0x05,
-  kIncrementAddress = 0x06,
   kBeginEraseProgramming = 0x08,
   kBulkEraseProgram = 0x09,
   kBulkEraseData = 0x0B,
@@ -44,27 +39,9 @@ enum Code : std::uint8_t {
 }  // namespace
 
 EmulatedPic16F87xA::EmulatedPic16F87xA(Clock& clock, const PicOptions& options)
-    : SerialPicEmulator(clock, FactsOf(options.model)),
-      programMask_(facts_.programWords - 1),
-      dataMask_(facts_.dataBytes - 1),
-      program_(options.program),
-      id_(options.idLocations),
-      config_((options.configWord & kWordMask) | kReadAsOne),
-      data_(options.dataMemory) {
-  for (auto& word : program_) {
-    word &= kWordMask;
-  }
-  for (auto& word : id_) {
-    word &= kWordMask;
-  }
+    : PicCellEmulator(clock, options, kCellMap) {
+  config_ |= kReadAsOne;
   ResetLatches();
-}
-
-bool EmulatedPic16F87xA::CodeProtected() const {
-  return (config_ & kCp) == 0;
-}
-bool EmulatedPic16F87xA::DataProtected() const {
-  return (config_ & kCpd) == 0;
 }
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F87xA::JudgeEntry(const PicPins& before,
@@ -102,39 +79,11 @@ void EmulatedPic16F87xA::Leave() {
 
 void EmulatedPic16F87xA::ExecuteCommand(std::uint8_t code) {
   Note("cmd " + HexValue(code, 2));
-  switch (code & kDecodedBits) {
-    case kLoadConfiguration:
-      address_ = kConfigMemoryStart;
-      latchTarget_ = Target::Program;
-      ExpectLoad();
-      break;
-    case kLoadData:
-      latchTarget_ = Target::Program;
-      ExpectLoad();
-      break;
-    case kLoadDataMemory:
-      latchTarget_ = Target::Data;
-      ExpectLoad();
-      break;
-    case kReadData: {
-      const std::uint32_t word = ReadWordAt(address_);
-      SendRead(word);
-      Note("word " + HexValue(word, 4));
-      break;
-    }
-    case kReadDataMemory: {
-      const std::uint32_t byte = DataProtected() ? 0 : data_[address_ & dataMask_];
-      SendRead(byte);
-      Note("byte " + HexValue(byte, 2));
-      break;
-    }
-    case kIncrementAddress:
-      if (address_ < kConfigMemoryStart) {
-        address_ = (address_ + 1) & kProgramCounterMask;
-      } else {
-        address_ = kConfigMemoryStart | ((address_ + 1) & kSpaceOffsetMask);
-      }
-      break;
+  const auto decoded = static_cast<std::uint8_t>(code & kDecodedBits);
+  if (ExecuteSharedCommand(decoded)) {
+    return;
+  }
+  switch (decoded) {
     case kBeginEraseProgramming:
       if (armed_) {
         const CycleKind kind = *armed_;
@@ -172,12 +121,12 @@ void EmulatedPic16F87xA::ExecuteCommand(std::uint8_t code) {
 void EmulatedPic16F87xA::TakeLoad(std::uint32_t payload) {
   loaded_ = true;
   if (latchTarget_ == Target::Data) {
-    dataLatch_ = payload & kByteMask;
+    dataLatch_ = Latched(payload);
     Note("latched data " + HexValue(dataLatch_, 2));
     return;
   }
-  slots_[address_ & kSlotMask] = payload & kWordMask;
-  Note("latched " + HexValue(payload & kWordMask, 4) + " in slot " +
+  slots_[address_ & kSlotMask] = Latched(payload);
+  Note("latched " + HexValue(Latched(payload), 4) + " in slot " +
        std::to_string(address_ & kSlotMask));
 }
 
@@ -217,7 +166,7 @@ void EmulatedPic16F87xA::CompleteCycle() {
     case CycleKind::EraseWriteByte:
     case CycleKind::WriteByte:
       if (!DataProtected()) {
-        data_[cycle.address & dataMask_] = static_cast<std::uint8_t>(cycle.dataLatch);
+        DataCell(cycle.address) = static_cast<std::uint8_t>(cycle.dataLatch);
       }
       CountWordServed();
       break;
@@ -252,7 +201,7 @@ void EmulatedPic16F87xA::InterruptCycle(std::uint32_t elapsedMs) {
   if (cycle.kind == CycleKind::EraseProgramBlock) {
     EraseBlock(cycle.address);
   } else if (cycle.kind == CycleKind::EraseWriteByte && !DataProtected()) {
-    data_[cycle.address & dataMask_] = kBlankDataByte;
+    DataCell(cycle.address) = kBlankDataByte;
   }
   if (cycle.kind != CycleKind::BulkEraseProgram && cycle.kind != CycleKind::BulkEraseData &&
       cycle.kind != CycleKind::ChipErase) {
@@ -295,48 +244,6 @@ void EmulatedPic16F87xA::WriteBlock(const Cycle& cycle, bool erase) {
       id_[slot] = combine(id_[slot], cycle.slots[slot]);
     }
   }
-}
-
-std::uint32_t EmulatedPic16F87xA::ReadWordAt(std::uint32_t address) const {
-  if (address < kConfigMemoryStart) {
-    return CodeProtected() ? 0 : program_[address & programMask_];
-  }
-  const std::uint32_t cell = address & kConfigCellMask;
-  if (cell < kPicIdLocations) {
-    return id_[cell];
-  }
-  if (cell == (kDeviceIdAddress & kConfigCellMask)) {
-    return facts_.deviceId.value_or(0);
-  }
-  if (cell == (kConfigWordAddress & kConfigCellMask)) {
-    return config_;
-  }
-  return 0;
-}
-
-std::uint32_t EmulatedPic16F87xA::ProgramWord(std::uint32_t address) {
-  SettleNow();
-  return program_[address & programMask_];
-}
-
-std::uint32_t EmulatedPic16F87xA::IdLocation(std::uint32_t index) {
-  SettleNow();
-  return id_.at(index);
-}
-
-std::uint32_t EmulatedPic16F87xA::ConfigWord() {
-  SettleNow();
-  return config_;
-}
-
-std::uint8_t EmulatedPic16F87xA::DataByte(std::uint32_t address) {
-  SettleNow();
-  return data_[address & dataMask_];
-}
-
-PicMemories EmulatedPic16F87xA::Memories() {
-  SettleNow();
-  return {program_, id_, config_, data_};
 }
 
 }  // namespace vestra
