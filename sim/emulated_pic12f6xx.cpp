@@ -1,5 +1,7 @@
 #include "sim/emulated_pic12f6xx.h"
 
+#include <utility>
+
 #include "base/hex_value.h"
 
 namespace vestra {
@@ -56,21 +58,19 @@ bool EmulatedPic12F6xx::RunsWithoutMclr() const {
 
 SerialPicEmulator::EntryVerdict EmulatedPic12F6xx::JudgeEntry(const PicPins& before,
                                                               const PicPins& now) {
-  const bool linesLow = !before.clock && !before.data && !now.clock && !now.data;
-  const bool vppFirst = !before.vdd && before.vpp && now.vdd && now.vpp;
-  const bool vddFirst = before.vdd && !before.vpp && now.vpp;
-  if (!vppFirst && !vddFirst) {
+  const std::optional<SupplyOrder> order = SupplyOrderAt(before, now);
+  if (!order) {
     return {};
   }
-  if (!linesLow) {
-    return {EntryVerdict::Kind::Refused, "GP1, GP0 not held low at entry: not entered"};
+  if (!LinesLowAround(before, now)) {
+    return EntryVerdict::Refused("GP1, GP0 not held low at entry: not entered");
   }
-  if (vddFirst && RunsWithoutMclr()) {
-    return {EntryVerdict::Kind::Refused,
-            "VPP raised after VDD on a chip with internal oscillator and MCLR as I/O: it runs its "
-            "program, not entered"};
+  if (*order == SupplyOrder::VddFirst && RunsWithoutMclr()) {
+    return EntryVerdict::Refused(
+        "VPP raised after VDD on a chip with internal oscillator and MCLR as I/O: it runs its "
+        "program, not entered");
   }
-  return {EntryVerdict::Kind::Enters, {}};
+  return EntryVerdict::Entered();
 }
 
 void EmulatedPic12F6xx::Enter() {
@@ -161,14 +161,11 @@ void EmulatedPic12F6xx::StartCycle(const Cycle& cycle, std::uint32_t lengthMs) {
 }
 
 void EmulatedPic12F6xx::CompleteCycle() {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   switch (cycle.kind) {
     case CycleKind::Write:
       if (cycle.target == Target::Data) {
-        if (!DataProtected()) {
-          DataCell(cycle.address) = static_cast<std::uint8_t>(cycle.value);
-        }
+        WriteDataByte(cycle.address, cycle.value);
       } else {
         ClearBitsAt(cycle.address, cycle.value);
       }
@@ -195,11 +192,10 @@ void EmulatedPic12F6xx::CompleteCycle() {
 }
 
 void EmulatedPic12F6xx::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   if (cycle.kind == CycleKind::Write) {
-    if (cycle.target == Target::Data && !DataProtected()) {
-      DataCell(cycle.address) = kBlankDataByte;
+    if (cycle.target == Target::Data) {
+      WriteDataByte(cycle.address, kBlankDataByte);
     }
     CountWordServed();
   }

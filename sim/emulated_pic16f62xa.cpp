@@ -1,5 +1,7 @@
 #include "sim/emulated_pic16f62xa.h"
 
+#include <utility>
+
 #include "base/hex_value.h"
 
 namespace vestra {
@@ -51,21 +53,19 @@ bool EmulatedPic16F62xA::RunsWithoutMclr() const {
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F62xA::JudgeEntry(const PicPins& before,
                                                                const PicPins& now) {
-  const bool linesLow = !before.clock && !before.data && !now.clock && !now.data;
-  const bool vppFirst = !before.vdd && before.vpp && now.vdd && now.vpp;
-  const bool vddFirst = before.vdd && !before.vpp && now.vpp;
-  if (!vppFirst && !vddFirst) {
+  const std::optional<SupplyOrder> order = SupplyOrderAt(before, now);
+  if (!order) {
     return {};
   }
-  if (!linesLow) {
-    return {EntryVerdict::Kind::Refused, "RB6, RB7 not held low at entry: not entered"};
+  if (!LinesLowAround(before, now)) {
+    return EntryVerdict::Refused("RB6, RB7 not held low at entry: not entered");
   }
-  if (vddFirst && RunsWithoutMclr()) {
-    return {EntryVerdict::Kind::Refused,
-            "VPP raised after VDD on a chip with internal oscillator and MCLR as I/O: it runs its "
-            "program, not entered"};
+  if (*order == SupplyOrder::VddFirst && RunsWithoutMclr()) {
+    return EntryVerdict::Refused(
+        "VPP raised after VDD on a chip with internal oscillator and MCLR as I/O: it runs its "
+        "program, not entered");
   }
-  return {EntryVerdict::Kind::Enters, {}};
+  return EntryVerdict::Entered();
 }
 
 void EmulatedPic16F62xA::Enter() {
@@ -126,14 +126,11 @@ void EmulatedPic16F62xA::StartCycle(const Cycle& cycle, std::uint32_t lengthMs) 
 }
 
 void EmulatedPic16F62xA::CompleteCycle() {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   switch (cycle.kind) {
     case CycleKind::Write:
       if (cycle.target == Target::Data) {
-        if (!DataProtected()) {
-          DataCell(cycle.address) = static_cast<std::uint8_t>(cycle.value);
-        }
+        WriteDataByte(cycle.address, cycle.value);
       } else {
         WriteWord(cycle.address, cycle.value);
       }
@@ -157,11 +154,10 @@ void EmulatedPic16F62xA::CompleteCycle() {
 }
 
 void EmulatedPic16F62xA::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   if (cycle.kind == CycleKind::Write) {
-    if (cycle.target == Target::Data && !DataProtected()) {
-      DataCell(cycle.address) = kBlankDataByte;
+    if (cycle.target == Target::Data) {
+      WriteDataByte(cycle.address, kBlankDataByte);
     }
     CountWordServed();
   }

@@ -79,12 +79,10 @@ SerialPicEmulator::EntryVerdict EmulatedPic16F84::JudgeEntry(const PicPins& befo
     return {};
   }
   // The published entry condition, held on both sides of the write.
-  const bool quiet = before.vdd && !before.clock && !before.data && !now.clock && !now.data;
-  if (quiet) {
-    return {EntryVerdict::Kind::Enters, {}};
+  if (before.vdd && LinesLowAround(before, now)) {
+    return EntryVerdict::Entered();
   }
-  return {EntryVerdict::Kind::Refused,
-          "VPP raised without VDD settled and RB6, RB7 low: not entered"};
+  return EntryVerdict::Refused("VPP raised without VDD settled and RB6, RB7 low: not entered");
 }
 
 void EmulatedPic16F84::Enter() {
@@ -189,8 +187,7 @@ void EmulatedPic16F84::StartCycle(CycleKind kind) {
 }
 
 void EmulatedPic16F84::CompleteCycle() {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   const bool data = cycle.target == Target::Data;
   std::uint8_t* byte = &DataCell(cycle.address);
   switch (cycle.kind) {
@@ -245,8 +242,7 @@ void EmulatedPic16F84::CompleteCycle() {
 }
 
 void EmulatedPic16F84::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   std::string left = "nothing changed";
   if (cycle.kind == CycleKind::EraseProgram) {
     // The erase half had run: the word is left blank.

@@ -1,5 +1,7 @@
 #include "sim/emulated_pic16f87_88.h"
 
+#include <utility>
+
 #include "base/hex_value.h"
 
 namespace vestra {
@@ -54,20 +56,18 @@ EmulatedPic16F87_88::EmulatedPic16F87_88(Clock& clock, const PicOptions& options
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F87_88::JudgeEntry(const PicPins& before,
                                                                 const PicPins& now) {
-  const bool linesLow = !before.clock && !before.data && !now.clock && !now.data;
-  const bool vppFirst = !before.vdd && before.vpp && now.vdd && now.vpp;
-  const bool vddFirst = before.vdd && !before.vpp && now.vpp;
-  if (!vppFirst && !vddFirst) {
+  const std::optional<SupplyOrder> order = SupplyOrderAt(before, now);
+  if (!order) {
     return {};
   }
-  if (!linesLow) {
-    return {EntryVerdict::Kind::Refused, "RB6, RB7 not held low at entry: not entered"};
+  if (!LinesLowAround(before, now)) {
+    return EntryVerdict::Refused("RB6, RB7 not held low at entry: not entered");
   }
-  if (vddFirst && Now() - PoweredAt() > kVppAfterVddMaxMs) {
-    return {EntryVerdict::Kind::Refused, "VPP came " + std::to_string(Now() - PoweredAt()) +
-                                             " ms after VDD (at most 250 us allowed): not entered"};
+  if (*order == SupplyOrder::VddFirst && Now() - PoweredAt() > kVppAfterVddMaxMs) {
+    return EntryVerdict::Refused("VPP came " + std::to_string(Now() - PoweredAt()) +
+                                 " ms after VDD (at most 250 us allowed): not entered");
   }
-  return {EntryVerdict::Kind::Enters, {}};
+  return EntryVerdict::Entered();
 }
 
 void EmulatedPic16F87_88::ResetLatches() {
@@ -168,8 +168,7 @@ void EmulatedPic16F87_88::Begin(CycleKind kind, std::uint32_t lengthMs, bool nee
 }
 
 void EmulatedPic16F87_88::CompleteCycle() {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   const bool inConfig = cycle.address >= kConfigMemoryStart;
   switch (cycle.kind) {
     case CycleKind::ProgramGroup:
@@ -177,18 +176,14 @@ void EmulatedPic16F87_88::CompleteCycle() {
       CountWordServed();
       break;
     case CycleKind::WriteByte:
-      if (!DataProtected()) {
-        DataCell(cycle.address) = static_cast<std::uint8_t>(cycle.dataLatch);
-      }
+      WriteDataByte(cycle.address, cycle.dataLatch);
       CountWordServed();
       break;
     case CycleKind::EraseRow:
       EraseRow(cycle.address);
       break;
     case CycleKind::EraseByte:
-      if (!DataProtected()) {
-        DataCell(cycle.address) = kBlankDataByte;
-      }
+      WriteDataByte(cycle.address, kBlankDataByte);
       break;
     case CycleKind::BulkEraseProgram:
       if (!CodeProtected()) {
@@ -217,8 +212,7 @@ void EmulatedPic16F87_88::CompleteCycle() {
 }
 
 void EmulatedPic16F87_88::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   if (cycle.kind == CycleKind::ProgramGroup || cycle.kind == CycleKind::WriteByte) {
     CountWordServed();
   }

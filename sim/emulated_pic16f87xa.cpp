@@ -1,5 +1,7 @@
 #include "sim/emulated_pic16f87xa.h"
 
+#include <utility>
+
 #include "base/hex_value.h"
 
 namespace vestra {
@@ -46,16 +48,14 @@ EmulatedPic16F87xA::EmulatedPic16F87xA(Clock& clock, const PicOptions& options)
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F87xA::JudgeEntry(const PicPins& before,
                                                                const PicPins& now) {
-  const bool linesLow = !before.clock && !before.data && !now.clock && !now.data;
-  const bool vppFirst = !before.vdd && before.vpp && now.vdd && now.vpp;
-  const bool vddFirst = before.vdd && !before.vpp && now.vpp;
-  if (!vppFirst && !vddFirst) {
+  const std::optional<SupplyOrder> order = SupplyOrderAt(before, now);
+  if (!order) {
     return {};
   }
-  if (!linesLow) {
-    return {EntryVerdict::Kind::Refused, "RB6, RB7 not held low at entry: not entered"};
+  if (!LinesLowAround(before, now)) {
+    return EntryVerdict::Refused("RB6, RB7 not held low at entry: not entered");
   }
-  return {EntryVerdict::Kind::Enters, {}};
+  return EntryVerdict::Entered();
 }
 
 void EmulatedPic16F87xA::ResetLatches() {
@@ -151,8 +151,7 @@ void EmulatedPic16F87xA::Begin(CycleKind kind, std::uint32_t lengthMs, bool ende
 }
 
 void EmulatedPic16F87xA::CompleteCycle() {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   const bool inConfig = cycle.address >= kConfigMemoryStart;
   switch (cycle.kind) {
     case CycleKind::EraseProgramBlock:
@@ -165,9 +164,7 @@ void EmulatedPic16F87xA::CompleteCycle() {
       break;
     case CycleKind::EraseWriteByte:
     case CycleKind::WriteByte:
-      if (!DataProtected()) {
-        DataCell(cycle.address) = static_cast<std::uint8_t>(cycle.dataLatch);
-      }
+      WriteDataByte(cycle.address, cycle.dataLatch);
       CountWordServed();
       break;
     case CycleKind::BulkEraseProgram:
@@ -196,12 +193,11 @@ void EmulatedPic16F87xA::CompleteCycle() {
 }
 
 void EmulatedPic16F87xA::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   if (cycle.kind == CycleKind::EraseProgramBlock) {
     EraseBlock(cycle.address);
-  } else if (cycle.kind == CycleKind::EraseWriteByte && !DataProtected()) {
-    DataCell(cycle.address) = kBlankDataByte;
+  } else if (cycle.kind == CycleKind::EraseWriteByte) {
+    WriteDataByte(cycle.address, kBlankDataByte);
   }
   if (cycle.kind != CycleKind::BulkEraseProgram && cycle.kind != CycleKind::BulkEraseData &&
       cycle.kind != CycleKind::ChipErase) {

@@ -71,6 +71,12 @@ class PicCellEmulator : public SerialPicEmulator {
     return const_cast<std::uint32_t*>(std::as_const(*this).WordCell(address));
   }
   std::uint8_t& DataCell(std::uint32_t address) { return data_[address & dataMask_]; }
+  // Writes a data EEPROM byte; refused while the EEPROM is protected.
+  void WriteDataByte(std::uint32_t address, std::uint32_t value) {
+    if (!DataProtected()) {
+      DataCell(address) = static_cast<std::uint8_t>(value);
+    }
+  }
   // Programs a flash word without an erase, which can only clear bits; refused
   // in protected program memory. The cell written, or nullptr.
   std::uint32_t* ClearBitsAt(std::uint32_t address, std::uint32_t value);

@@ -71,6 +71,17 @@ void SerialPicEmulator::SetPins(const PicPins& pins) {
   }
 }
 
+std::optional<SerialPicEmulator::SupplyOrder> SerialPicEmulator::SupplyOrderAt(
+    const PicPins& before, const PicPins& now) {
+  if (!before.vdd && before.vpp && now.vdd && now.vpp) {
+    return SupplyOrder::VppFirst;
+  }
+  if (before.vdd && !before.vpp && now.vpp) {
+    return SupplyOrder::VddFirst;
+  }
+  return std::nullopt;
+}
+
 void SerialPicEmulator::EnterMode() {
   mode_ = Mode::ProgramVerify;
   address_ = 0;
