@@ -34,6 +34,7 @@ constexpr std::uint8_t kDecodedBits = 0x0F;
 constexpr PicCellMap kCellMap{.programEnd = PicCellMap::ProgramEnd::WrapsAtCounterEnd,
                               .configCellMask = 0x1F,
                               .dataProtectBit = kCpd,
+                              .configReadAsZero = kReadAsZero,
                               .calibrationReadableWhenProtected = true};
 
 enum Code : std::uint8_t {
@@ -47,9 +48,7 @@ enum Code : std::uint8_t {
 }  // namespace
 
 EmulatedPic12F6xx::EmulatedPic12F6xx(Clock& clock, const PicOptions& options)
-    : PicCellEmulator(clock, options, kCellMap) {
-  config_ &= ~kReadAsZero;
-}
+    : PicCellEmulator(clock, options, kCellMap) {}
 
 bool EmulatedPic12F6xx::RunsWithoutMclr() const {
   const std::uint32_t fosc = config_ & kFoscBits;
@@ -164,11 +163,7 @@ void EmulatedPic12F6xx::CompleteCycle() {
   const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   switch (cycle.kind) {
     case CycleKind::Write:
-      if (cycle.target == Target::Data) {
-        WriteDataByte(cycle.address, cycle.value);
-      } else {
-        ClearBitsAt(cycle.address, cycle.value);
-      }
+      WriteLatch(cycle.target, cycle.address, cycle.value);
       CountWordServed();
       break;
     case CycleKind::BulkEraseProgram:

@@ -29,7 +29,8 @@ constexpr std::uint8_t kBeginProgrammingBits = 0x1F;
 // configuration memory are built and the rest repeat them.
 constexpr PicCellMap kCellMap{.programEnd = PicCellMap::ProgramEnd::WrapsAtPartEnd,
                               .configCellMask = 0x0F,
-                              .dataProtectBit = kCpd};
+                              .dataProtectBit = kCpd,
+                              .configReadAsOne = kReadAsOne};
 
 enum Code : std::uint8_t {
   kBeginProgramming = 0x08,
@@ -41,7 +42,6 @@ enum Code : std::uint8_t {
 
 EmulatedPic16F62xA::EmulatedPic16F62xA(Clock& clock, const PicOptions& options)
     : PicCellEmulator(clock, options, kCellMap) {
-  config_ |= kReadAsOne;
   // A revision or a part the chip table does not know, when a test asks for one.
   deviceIdRead_ = options.deviceIdRead.value_or(deviceIdRead_);
 }
@@ -129,11 +129,7 @@ void EmulatedPic16F62xA::CompleteCycle() {
   const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   switch (cycle.kind) {
     case CycleKind::Write:
-      if (cycle.target == Target::Data) {
-        WriteDataByte(cycle.address, cycle.value);
-      } else {
-        WriteWord(cycle.address, cycle.value);
-      }
+      WriteLatch(cycle.target, cycle.address, cycle.value);
       CountWordServed();
       break;
     case CycleKind::BulkEraseProgram:
@@ -162,12 +158,6 @@ void EmulatedPic16F62xA::InterruptCycle(std::uint32_t elapsedMs) {
     CountWordServed();
   }
   Note("cycle INTERRUPTED after " + std::to_string(elapsedMs) + " ms");
-}
-
-void EmulatedPic16F62xA::WriteWord(std::uint32_t address, std::uint32_t value) {
-  if (ClearBitsAt(address, value) == &config_) {
-    config_ |= kReadAsOne;
-  }
 }
 
 }  // namespace vestra

@@ -86,7 +86,6 @@ class EmulatedPic16F62xA final : public PicCellEmulator {
   void InterruptCycle(std::uint32_t elapsedMs) override;
 
   void StartCycle(const Cycle& cycle, std::uint32_t lengthMs);
-  void WriteWord(std::uint32_t address, std::uint32_t value);
   bool RunsWithoutMclr() const;
 
   std::uint32_t latch_ = kBlankWord;

@@ -27,7 +27,8 @@ constexpr std::uint8_t kDecodedBits = 0x1F;
 // repeating below that.
 constexpr PicCellMap kCellMap{.programEnd = PicCellMap::ProgramEnd::WrapsAtCounterEnd,
                               .configCellMask = kConfigCellMask,
-                              .dataProtectBit = kCpd};
+                              .dataProtectBit = kCpd,
+                              .configReadAsOne = kReadAsOne};
 
 enum Code : std::uint8_t {
   kBeginEraseProgramming = 0x08,
@@ -42,7 +43,6 @@ enum Code : std::uint8_t {
 
 EmulatedPic16F87xA::EmulatedPic16F87xA(Clock& clock, const PicOptions& options)
     : PicCellEmulator(clock, options, kCellMap) {
-  config_ |= kReadAsOne;
   ResetLatches();
 }
 
@@ -234,7 +234,7 @@ void EmulatedPic16F87xA::WriteBlock(const Cycle& cycle, bool erase) {
   const std::uint32_t cell = cycle.address & kConfigCellMask;
   if (cell == (kConfigWordAddress & kConfigCellMask)) {
     const std::uint32_t word = combine(config_, cycle.slots[cell & kSlotMask]);
-    config_ = (word & ~kOnlyChipEraseSets) | (word & config_ & kOnlyChipEraseSets) | kReadAsOne;
+    config_ = AsConfigReads((word & ~kOnlyChipEraseSets) | (word & config_ & kOnlyChipEraseSets));
   } else {
     for (std::uint32_t slot = 0; slot < kPicIdLocations; ++slot) {
       id_[slot] = combine(id_[slot], cycle.slots[slot]);

@@ -33,6 +33,7 @@ PicCellEmulator::PicCellEmulator(Clock& clock, const PicOptions& options, const 
       data_(options.dataMemory),
       deviceIdRead_(facts_.deviceId.value_or(0)),
       map_(map) {
+  config_ = AsConfigReads(config_);
   for (auto& word : program_) {
     word &= kWordMask;
   }
@@ -127,15 +128,24 @@ const std::uint32_t* PicCellEmulator::WordCell(std::uint32_t address) const {
   return nullptr;
 }
 
-std::uint32_t* PicCellEmulator::ClearBitsAt(std::uint32_t address, std::uint32_t value) {
+void PicCellEmulator::ClearBitsAt(std::uint32_t address, std::uint32_t value) {
   if (address < kConfigMemoryStart && CodeProtected()) {
-    return nullptr;
+    return;
   }
   std::uint32_t* cell = WordCell(address);
-  if (cell != nullptr) {
+  if (cell == &config_) {
+    config_ = AsConfigReads(config_ & value);
+  } else if (cell != nullptr) {
     *cell &= value;
   }
-  return cell;
+}
+
+void PicCellEmulator::WriteLatch(Target target, std::uint32_t address, std::uint32_t value) {
+  if (target == Target::Data) {
+    WriteDataByte(address, value);
+  } else {
+    ClearBitsAt(address, value);
+  }
 }
 
 std::uint32_t PicCellEmulator::ProgramWord(std::uint32_t address) {

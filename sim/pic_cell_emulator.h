@@ -24,6 +24,9 @@ struct PicCellMap {
   // CPD: the data EEPROM is protected while this bit of the configuration word
   // is 0. None on the parts without it.
   std::uint32_t dataProtectBit = 0;
+  // Configuration word bits that are not built and always read 1, or 0.
+  std::uint32_t configReadAsOne = 0;
+  std::uint32_t configReadAsZero = 0;
   // The calibrated parts keep their last program word (the OSCCAL RETLW)
   // readable on a protected chip, so that a host can save it before an erase.
   bool calibrationReadableWhenProtected = false;
@@ -49,7 +52,8 @@ class PicCellEmulator : public SerialPicEmulator {
  protected:
   enum class Target { Program, Data };
 
-  // The memories as `options` gives them, each word cut to its 14 bits.
+  // The memories as `options` gives them, each word cut to its 14 bits and the
+  // configuration word as it reads.
   PicCellEmulator(Clock& clock, const PicOptions& options, const PicCellMap& map);
 
   bool DataProtected() const {
@@ -78,8 +82,15 @@ class PicCellEmulator : public SerialPicEmulator {
     }
   }
   // Programs a flash word without an erase, which can only clear bits; refused
-  // in protected program memory. The cell written, or nullptr.
-  std::uint32_t* ClearBitsAt(std::uint32_t address, std::uint32_t value);
+  // in protected program memory.
+  void ClearBitsAt(std::uint32_t address, std::uint32_t value);
+  // A write timed by the chip from a single latch: a data EEPROM byte is
+  // replaced, a flash word programmed without an erase.
+  void WriteLatch(Target target, std::uint32_t address, std::uint32_t value);
+  // The configuration word with its unbuilt bits as they read.
+  std::uint32_t AsConfigReads(std::uint32_t word) const {
+    return (word | map_.configReadAsOne) & ~map_.configReadAsZero;
+  }
 
   const std::uint32_t programMask_;  // the counter bits that select a program word
   const std::uint32_t dataMask_;     // the counter bits that select a data byte
