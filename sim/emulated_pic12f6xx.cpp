@@ -57,19 +57,14 @@ bool EmulatedPic12F6xx::RunsWithoutMclr() const {
 
 SerialPicEmulator::EntryVerdict EmulatedPic12F6xx::JudgeEntry(const PicPins& before,
                                                               const PicPins& now) {
-  const std::optional<SupplyOrder> order = SupplyOrderAt(before, now);
-  if (!order) {
-    return {};
-  }
-  if (!LinesLowAround(before, now)) {
-    return EntryVerdict::Refused("GP1, GP0 not held low at entry: not entered");
-  }
-  if (*order == SupplyOrder::VddFirst && RunsWithoutMclr()) {
+  const EntryVerdict verdict = JudgeSupplyEntry(before, now, "GP1, GP0");
+  if (verdict.kind == EntryVerdict::Kind::Enters &&
+      SupplyOrderAt(before, now) == SupplyOrder::VddFirst && RunsWithoutMclr()) {
     return EntryVerdict::Refused(
         "VPP raised after VDD on a chip with internal oscillator and MCLR as I/O: it runs its "
         "program, not entered");
   }
-  return EntryVerdict::Entered();
+  return verdict;
 }
 
 void EmulatedPic12F6xx::Enter() {

@@ -53,19 +53,14 @@ bool EmulatedPic16F62xA::RunsWithoutMclr() const {
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F62xA::JudgeEntry(const PicPins& before,
                                                                const PicPins& now) {
-  const std::optional<SupplyOrder> order = SupplyOrderAt(before, now);
-  if (!order) {
-    return {};
-  }
-  if (!LinesLowAround(before, now)) {
-    return EntryVerdict::Refused("RB6, RB7 not held low at entry: not entered");
-  }
-  if (*order == SupplyOrder::VddFirst && RunsWithoutMclr()) {
+  const EntryVerdict verdict = JudgeSupplyEntry(before, now, "RB6, RB7");
+  if (verdict.kind == EntryVerdict::Kind::Enters &&
+      SupplyOrderAt(before, now) == SupplyOrder::VddFirst && RunsWithoutMclr()) {
     return EntryVerdict::Refused(
         "VPP raised after VDD on a chip with internal oscillator and MCLR as I/O: it runs its "
         "program, not entered");
   }
-  return EntryVerdict::Entered();
+  return verdict;
 }
 
 void EmulatedPic16F62xA::Enter() {

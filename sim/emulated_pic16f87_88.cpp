@@ -9,7 +9,6 @@ namespace vestra {
 namespace {
 
 constexpr std::uint32_t kConfigCellMask = 0x1F;  // 32 cells built
-constexpr std::uint32_t kSlotMask = 0x03;
 constexpr std::uint32_t kRowWords = 32;
 
 // CONFIG1 bits that only a chip erase sets again; CP is the model's protection bit.
@@ -51,32 +50,22 @@ enum Code : std::uint8_t {
 EmulatedPic16F87_88::EmulatedPic16F87_88(Clock& clock, const PicOptions& options)
     : PicCellEmulator(clock, options, kCellMap) {
   config2_ |= kConfig2ReadAsOne;
-  ResetLatches();
 }
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F87_88::JudgeEntry(const PicPins& before,
                                                                 const PicPins& now) {
-  const std::optional<SupplyOrder> order = SupplyOrderAt(before, now);
-  if (!order) {
-    return {};
-  }
-  if (!LinesLowAround(before, now)) {
-    return EntryVerdict::Refused("RB6, RB7 not held low at entry: not entered");
-  }
-  if (*order == SupplyOrder::VddFirst && Now() - PoweredAt() > kVppAfterVddMaxMs) {
+  const EntryVerdict verdict = JudgeSupplyEntry(before, now, "RB6, RB7");
+  if (verdict.kind == EntryVerdict::Kind::Enters &&
+      SupplyOrderAt(before, now) == SupplyOrder::VddFirst &&
+      Now() - PoweredAt() > kVppAfterVddMaxMs) {
     return EntryVerdict::Refused("VPP came " + std::to_string(Now() - PoweredAt()) +
                                  " ms after VDD (at most 250 us allowed): not entered");
   }
-  return EntryVerdict::Entered();
-}
-
-void EmulatedPic16F87_88::ResetLatches() {
-  slots_.fill(kBlankWord);
-  dataLatch_ = kBlankDataByte;
+  return verdict;
 }
 
 void EmulatedPic16F87_88::Enter() {
-  ResetLatches();
+  latches_.Reset();
   latchTarget_ = Target::Program;
   loaded_ = false;
   awaitingEnd_ = false;
@@ -121,7 +110,7 @@ void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
       break;
     case kEndProgramming:
       awaitingEnd_ = false;
-      ResetLatches();
+      latches_.Reset();
       break;
     case kChipErase:
       Begin(CycleKind::ChipErase, kTprog4Ms, /*needsLoad=*/false);
@@ -136,19 +125,13 @@ void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
 
 void EmulatedPic16F87_88::TakeLoad(std::uint32_t payload) {
   loaded_ = true;
-  if (latchTarget_ == Target::Data) {
-    dataLatch_ = Latched(payload);
-    Note("latched data " + HexValue(dataLatch_, 2));
-    return;
-  }
-  if (discardNextLoad_) {
+  const bool data = latchTarget_ == Target::Data;
+  if (!data && discardNextLoad_) {
     discardNextLoad_ = false;
     Note("load configuration word discarded");
     return;
   }
-  slots_[address_ & kSlotMask] = Latched(payload);
-  Note("latched " + HexValue(Latched(payload), 4) + " in slot " +
-       std::to_string(address_ & kSlotMask));
+  Note(latches_.Take(data, address_, Latched(payload)));
 }
 
 void EmulatedPic16F87_88::Begin(CycleKind kind, std::uint32_t lengthMs, bool needsLoad) {
@@ -160,8 +143,8 @@ void EmulatedPic16F87_88::Begin(CycleKind kind, std::uint32_t lengthMs, bool nee
     Note("begin without a load since entry: nothing done");
     return;
   }
-  cycle_ = Cycle{kind, address_, slots_, dataLatch_};
-  ResetLatches();
+  cycle_ = Cycle{kind, address_, latches_};
+  latches_.Reset();
   awaitingEnd_ = true;
   StartCycleTimer(lengthMs);
   Note("cycle of " + std::to_string(lengthMs) + " ms at " + HexValue(address_, 4));
@@ -176,7 +159,7 @@ void EmulatedPic16F87_88::CompleteCycle() {
       CountWordServed();
       break;
     case CycleKind::WriteByte:
-      WriteDataByte(cycle.address, cycle.dataLatch);
+      WriteDataByte(cycle.address, cycle.latches.dataByte);
       CountWordServed();
       break;
     case CycleKind::EraseRow:
@@ -225,22 +208,22 @@ void EmulatedPic16F87_88::ProgramGroup(const Cycle& cycle) {
     if (CodeProtected()) {
       return;
     }
-    const std::uint32_t first = cycle.address & programMask_ & ~kSlotMask;
-    for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
-      program_[first + slot] &= cycle.slots[slot];
+    const std::uint32_t first = Latches::GroupStart(cycle.address & programMask_);
+    for (std::uint32_t slot = 0; slot < Latches::kSlots; ++slot) {
+      program_[first + slot] &= cycle.latches.words[slot];
     }
     return;
   }
   const std::uint32_t cell = cycle.address & kConfigCellMask;
   if (cell < kPicIdLocations) {
-    for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
-      id_[slot] &= cycle.slots[slot];
+    for (std::uint32_t slot = 0; slot < Latches::kSlots; ++slot) {
+      id_[slot] &= cycle.latches.words[slot];
     }
   } else if (cell == (kConfigWordAddress & kConfigCellMask)) {
-    const std::uint32_t word = cycle.slots[cell & kSlotMask];
+    const std::uint32_t word = cycle.latches.WordFor(cell);
     config_ = (word & ~kOnlyChipEraseSets) | (word & config_ & kOnlyChipEraseSets);
   } else if (cell == (kConfigWord2Address & kConfigCellMask)) {
-    config2_ = cycle.slots[cell & kSlotMask] | kConfig2ReadAsOne;
+    config2_ = cycle.latches.WordFor(cell) | kConfig2ReadAsOne;
   }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "device/clock.h"
 #include "sim/emulated_pic.h"
 #include "sim/pic_cell_emulator.h"
+#include "sim/write_latches.h"
 
 namespace vestra {
 
@@ -76,7 +76,7 @@ class EmulatedPic16F87_88 final : public PicCellEmulator {
   EmulatedPic16F87_88(Clock& clock, const PicOptions& options);
 
  private:
-  static constexpr std::uint32_t kLatchSlots = 4;
+  using Latches = WriteLatches<4>;
   enum class CycleKind {
     ProgramGroup,  // 18 after a program load
     WriteByte,     // 18 after a data load
@@ -89,8 +89,7 @@ class EmulatedPic16F87_88 final : public PicCellEmulator {
   struct Cycle {
     CycleKind kind;
     std::uint32_t address;
-    std::array<std::uint32_t, kLatchSlots> slots;
-    std::uint32_t dataLatch;
+    Latches latches;
   };
 
   EntryVerdict JudgeEntry(const PicPins& before, const PicPins& now) override;
@@ -102,12 +101,10 @@ class EmulatedPic16F87_88 final : public PicCellEmulator {
   void InterruptCycle(std::uint32_t elapsedMs) override;
 
   void Begin(CycleKind kind, std::uint32_t lengthMs, bool needsLoad = true);
-  void ResetLatches();
   void ProgramGroup(const Cycle& cycle);
   void EraseRow(std::uint32_t address);
 
-  std::array<std::uint32_t, kLatchSlots> slots_{};
-  std::uint32_t dataLatch_ = kBlankDataByte;
+  Latches latches_;
   bool loaded_ = false;           // a load since entry
   bool awaitingEnd_ = false;      // a begin not yet closed by 17
   bool discardNextLoad_ = false;  // the word of a load configuration

@@ -9,7 +9,6 @@ namespace vestra {
 namespace {
 
 constexpr std::uint32_t kConfigCellMask = 0x0F;  // 16 cells built
-constexpr std::uint32_t kSlotMask = 0x07;
 
 // Configuration word bits; CP is the model's protection bit.
 constexpr std::uint32_t kCp = 1u << 13;
@@ -42,29 +41,15 @@ enum Code : std::uint8_t {
 }  // namespace
 
 EmulatedPic16F87xA::EmulatedPic16F87xA(Clock& clock, const PicOptions& options)
-    : PicCellEmulator(clock, options, kCellMap) {
-  ResetLatches();
-}
+    : PicCellEmulator(clock, options, kCellMap) {}
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F87xA::JudgeEntry(const PicPins& before,
                                                                const PicPins& now) {
-  const std::optional<SupplyOrder> order = SupplyOrderAt(before, now);
-  if (!order) {
-    return {};
-  }
-  if (!LinesLowAround(before, now)) {
-    return EntryVerdict::Refused("RB6, RB7 not held low at entry: not entered");
-  }
-  return EntryVerdict::Entered();
-}
-
-void EmulatedPic16F87xA::ResetLatches() {
-  slots_.fill(kBlankWord);
-  dataLatch_ = kBlankDataByte;
+  return JudgeSupplyEntry(before, now, "RB6, RB7");
 }
 
 void EmulatedPic16F87xA::Enter() {
-  ResetLatches();
+  latches_.Reset();
   latchTarget_ = Target::Program;
   loaded_ = false;
   awaitingEnd_ = false;
@@ -107,7 +92,7 @@ void EmulatedPic16F87xA::ExecuteCommand(std::uint8_t code) {
       break;
     case kEndProgramming:
       awaitingEnd_ = false;
-      ResetLatches();
+      latches_.Reset();
       break;
     case kChipErase:
       Begin(CycleKind::ChipErase, kEraseMs, false, /*needsLoad=*/false);
@@ -120,14 +105,8 @@ void EmulatedPic16F87xA::ExecuteCommand(std::uint8_t code) {
 
 void EmulatedPic16F87xA::TakeLoad(std::uint32_t payload) {
   loaded_ = true;
-  if (latchTarget_ == Target::Data) {
-    dataLatch_ = Latched(payload);
-    Note("latched data " + HexValue(dataLatch_, 2));
-    return;
-  }
-  slots_[address_ & kSlotMask] = Latched(payload);
-  Note("latched " + HexValue(Latched(payload), 4) + " in slot " +
-       std::to_string(address_ & kSlotMask));
+  const bool data = latchTarget_ == Target::Data;
+  Note(latches_.Take(data, address_, Latched(payload)));
 }
 
 void EmulatedPic16F87xA::Begin(CycleKind kind, std::uint32_t lengthMs, bool endedByHost,
@@ -140,10 +119,10 @@ void EmulatedPic16F87xA::Begin(CycleKind kind, std::uint32_t lengthMs, bool ende
     Note("begin without a load since the last write: nothing done");
     return;
   }
-  cycle_ = Cycle{kind, address_, slots_, dataLatch_};
+  cycle_ = Cycle{kind, address_, latches_};
   if (needsLoad) {
     loaded_ = false;
-    ResetLatches();
+    latches_.Reset();
   }
   awaitingEnd_ = endedByHost;
   StartCycleTimer(lengthMs);
@@ -164,7 +143,7 @@ void EmulatedPic16F87xA::CompleteCycle() {
       break;
     case CycleKind::EraseWriteByte:
     case CycleKind::WriteByte:
-      WriteDataByte(cycle.address, cycle.dataLatch);
+      WriteDataByte(cycle.address, cycle.latches.dataByte);
       CountWordServed();
       break;
     case CycleKind::BulkEraseProgram:
@@ -210,8 +189,8 @@ void EmulatedPic16F87xA::EraseBlock(std::uint32_t address) {
   if (address >= kConfigMemoryStart || CodeProtected()) {
     return;
   }
-  const std::uint32_t first = address & programMask_ & ~kSlotMask;
-  for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
+  const std::uint32_t first = Latches::GroupStart(address & programMask_);
+  for (std::uint32_t slot = 0; slot < Latches::kSlots; ++slot) {
     program_[first + slot] = kBlankWord;
   }
 }
@@ -225,19 +204,19 @@ void EmulatedPic16F87xA::WriteBlock(const Cycle& cycle, bool erase) {
     if (CodeProtected()) {
       return;
     }
-    const std::uint32_t first = cycle.address & programMask_ & ~kSlotMask;
-    for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
-      program_[first + slot] = combine(program_[first + slot], cycle.slots[slot]);
+    const std::uint32_t first = Latches::GroupStart(cycle.address & programMask_);
+    for (std::uint32_t slot = 0; slot < Latches::kSlots; ++slot) {
+      program_[first + slot] = combine(program_[first + slot], cycle.latches.words[slot]);
     }
     return;
   }
   const std::uint32_t cell = cycle.address & kConfigCellMask;
   if (cell == (kConfigWordAddress & kConfigCellMask)) {
-    const std::uint32_t word = combine(config_, cycle.slots[cell & kSlotMask]);
+    const std::uint32_t word = combine(config_, cycle.latches.WordFor(cell));
     config_ = AsConfigReads((word & ~kOnlyChipEraseSets) | (word & config_ & kOnlyChipEraseSets));
   } else {
     for (std::uint32_t slot = 0; slot < kPicIdLocations; ++slot) {
-      id_[slot] = combine(id_[slot], cycle.slots[slot]);
+      id_[slot] = combine(id_[slot], cycle.latches.words[slot]);
     }
   }
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "device/clock.h"
 #include "sim/emulated_pic.h"
 #include "sim/pic_cell_emulator.h"
+#include "sim/write_latches.h"
 
 namespace vestra {
 
@@ -78,7 +78,7 @@ class EmulatedPic16F87xA final : public PicCellEmulator {
   EmulatedPic16F87xA(Clock& clock, const PicOptions& options);
 
  private:
-  static constexpr std::uint32_t kLatchSlots = 8;
+  using Latches = WriteLatches<8>;
   enum class CycleKind {
     EraseProgramBlock,  // 08 after a program load
     ProgramBlock,       // 18 after a program load
@@ -91,8 +91,7 @@ class EmulatedPic16F87xA final : public PicCellEmulator {
   struct Cycle {
     CycleKind kind;
     std::uint32_t address;
-    std::array<std::uint32_t, kLatchSlots> slots;
-    std::uint32_t dataLatch;
+    Latches latches;
   };
 
   EntryVerdict JudgeEntry(const PicPins& before, const PicPins& now) override;
@@ -104,12 +103,10 @@ class EmulatedPic16F87xA final : public PicCellEmulator {
   void InterruptCycle(std::uint32_t elapsedMs) override;
 
   void Begin(CycleKind kind, std::uint32_t lengthMs, bool endedByHost, bool needsLoad = true);
-  void ResetLatches();
   void WriteBlock(const Cycle& cycle, bool erase);
   void EraseBlock(std::uint32_t address);
 
-  std::array<std::uint32_t, kLatchSlots> slots_{};
-  std::uint32_t dataLatch_ = kBlankDataByte;
+  Latches latches_;
   bool loaded_ = false;       // a load since entry or the last write
   bool awaitingEnd_ = false;  // an 18 not yet closed by 17
   std::optional<CycleKind> armed_;

@@ -82,6 +82,18 @@ std::optional<SerialPicEmulator::SupplyOrder> SerialPicEmulator::SupplyOrderAt(
   return std::nullopt;
 }
 
+SerialPicEmulator::EntryVerdict SerialPicEmulator::JudgeSupplyEntry(const PicPins& before,
+                                                                    const PicPins& now,
+                                                                    const std::string& lines) {
+  if (!SupplyOrderAt(before, now)) {
+    return {};
+  }
+  if (!LinesLowAround(before, now)) {
+    return EntryVerdict::Refused(lines + " not held low at entry: not entered");
+  }
+  return EntryVerdict::Entered();
+}
+
 void SerialPicEmulator::EnterMode() {
   mode_ = Mode::ProgramVerify;
   address_ = 0;

@@ -58,6 +58,11 @@ class SerialPicEmulator : public EmulatedPic {
   static bool LinesLowAround(const PicPins& before, const PicPins& now) {
     return !before.clock && !before.data && !now.clock && !now.data;
   }
+  // Entry as the later families take it: in either supply order, with the clock
+  // and data lines (`lines` in the trace) low on both sides of the write that
+  // brings the second supply on.
+  static EntryVerdict JudgeSupplyEntry(const PicPins& before, const PicPins& now,
+                                       const std::string& lines);
   virtual EntryVerdict JudgeEntry(const PicPins& before, const PicPins& now) = 0;
   // Called after the mode, the address (0) and the frames are set for entry.
   virtual void Enter() = 0;
