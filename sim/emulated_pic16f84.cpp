@@ -212,19 +212,17 @@ void EmulatedPic16F84::CompleteCycle() {
       if (BulkEraseRefused()) {
         break;
       }
-      program_.fill(kBlankWord);
-      if (facts_.bulkEraseCommands && cycle.address >= kConfigMemoryStart) {
-        id_.fill(kBlankWord);
-      }
+      EraseProgram(facts_.bulkEraseCommands && cycle.address >= kConfigMemoryStart);
       ApplyStuckCells();
       break;
     case CycleKind::BulkEraseData:
       if (!BulkEraseRefused()) {
-        data_.fill(kBlankDataByte);
+        EraseData();
       }
       break;
     case CycleKind::ChipErase:
-      EraseChip();
+      EraseChip(/*idsToo=*/true);
+      ApplyStuckCells();
       break;
   }
   if (!Narrating()) {
@@ -264,14 +262,6 @@ void EmulatedPic16F84::InterruptCycle(std::uint32_t elapsedMs) {
 
 bool EmulatedPic16F84::BulkEraseRefused() const {
   return facts_.bulkEraseCommands && CodeProtected();
-}
-
-void EmulatedPic16F84::EraseChip() {
-  program_.fill(kBlankWord);
-  id_.fill(kBlankWord);
-  config_ = kBlankWord;
-  data_.fill(kBlankDataByte);
-  ApplyStuckCells();
 }
 
 void EmulatedPic16F84::Store(std::uint32_t address, std::uint32_t value) {

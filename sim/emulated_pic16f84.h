@@ -84,7 +84,6 @@ class EmulatedPic16F84 final : public PicCellEmulator {
   void StartCycle(CycleKind kind);
   void CompleteCycle() override;
   void InterruptCycle(std::uint32_t elapsedMs) override;
-  void EraseChip();
   // The 'F84A's bulk erase commands do nothing on a protected chip.
   bool BulkEraseRefused() const;
 

@@ -148,24 +148,16 @@ void EmulatedPic16F87xA::CompleteCycle() {
       break;
     case CycleKind::BulkEraseProgram:
       if (!CodeProtected()) {
-        program_.fill(kBlankWord);
-        if (inConfig) {
-          id_.fill(kBlankWord);
-        }
+        EraseProgram(inConfig);
       }
       break;
     case CycleKind::BulkEraseData:
       if (!DataProtected()) {
-        data_.fill(kBlankDataByte);
+        EraseData();
       }
       break;
     case CycleKind::ChipErase:
-      program_.fill(kBlankWord);
-      config_ = kBlankWord;
-      data_.fill(kBlankDataByte);
-      if (inConfig) {
-        id_.fill(kBlankWord);
-      }
+      EraseChip(inConfig);
       break;
   }
   Note("cycle done");

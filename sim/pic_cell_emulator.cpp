@@ -148,6 +148,20 @@ void PicCellEmulator::WriteLatch(Target target, std::uint32_t address, std::uint
   }
 }
 
+void PicCellEmulator::EraseProgram(bool idsToo) {
+  program_.fill(kBlankWord);
+  if (idsToo) {
+    id_.fill(kBlankWord);
+  }
+}
+
+void PicCellEmulator::EraseChip(bool idsToo) {
+  EraseProgram(idsToo);
+  EraseData();
+  config_ = AsConfigReads(kBlankWord);
+  config2_ = kBlankWord;
+}
+
 std::uint32_t PicCellEmulator::ProgramWord(std::uint32_t address) {
   SettleNow();
   return program_[address & programMask_];

@@ -87,6 +87,11 @@ class PicCellEmulator : public SerialPicEmulator {
   // A write timed by the chip from a single latch: a data EEPROM byte is
   // replaced, a flash word programmed without an erase.
   void WriteLatch(Target target, std::uint32_t address, std::uint32_t value);
+  // What the erases are made of: program memory, with the ID locations when
+  // `idsToo`; the data EEPROM; and the whole chip, configuration words included.
+  void EraseProgram(bool idsToo);
+  void EraseData() { data_.fill(kBlankDataByte); }
+  void EraseChip(bool idsToo);
   // The configuration word with its unbuilt bits as they read.
   std::uint32_t AsConfigReads(std::uint32_t word) const {
     return (word | map_.configReadAsOne) & ~map_.configReadAsZero;
