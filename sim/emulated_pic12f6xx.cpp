@@ -1,18 +1,13 @@
 #include "sim/emulated_pic12f6xx.h"
 
-#include <utility>
-
 #include "base/hex_value.h"
 
 namespace vestra {
 
 namespace {
 
-constexpr std::uint32_t kWordMask = 0x3FFF;
-
 // Configuration word bits; CP (bit 7) is the model's protection bit.
-constexpr std::uint32_t kReadAsZero = 0x0E00;                      // bits 11:9
-constexpr std::uint32_t kErasedConfig = kWordMask & ~kReadAsZero;  // 0x31FF
+constexpr std::uint32_t kReadAsZero = 0x0E00;  // bits 11:9
 constexpr std::uint32_t kCpd = 1u << 8;
 constexpr std::uint32_t kMclre = 1u << 5;
 constexpr std::uint32_t kFoscBits = 0x07;
@@ -48,7 +43,7 @@ enum Code : std::uint8_t {
 }  // namespace
 
 EmulatedPic12F6xx::EmulatedPic12F6xx(Clock& clock, const PicOptions& options)
-    : PicCellEmulator(clock, options, kCellMap) {}
+    : SingleLatchPicEmulator(clock, options, kCellMap) {}
 
 bool EmulatedPic12F6xx::RunsWithoutMclr() const {
   const std::uint32_t fosc = config_ & kFoscBits;
@@ -68,14 +63,12 @@ SerialPicEmulator::EntryVerdict EmulatedPic12F6xx::JudgeEntry(const PicPins& bef
 }
 
 void EmulatedPic12F6xx::Enter() {
-  latch_ = kBlankWord;
-  latchTarget_ = Target::Program;
-  loaded_ = false;
+  SingleLatchPicEmulator::Enter();
   awaitingEnd_ = false;
 }
 
 void EmulatedPic12F6xx::Leave() {
-  loaded_ = false;
+  SingleLatchPicEmulator::Leave();
   awaitingEnd_ = false;
 }
 
@@ -101,19 +94,17 @@ void EmulatedPic12F6xx::ExecuteCommand(std::uint8_t code) {
       break;
     case kEndProgramming:
       awaitingEnd_ = false;
-      latch_ = kBlankWord;
+      BlankLatch();
       break;
     case kBulkEraseProgram:
-      StartCycle({CycleKind::BulkEraseProgram, Target::Program, address_, 0,
-                  address_ >= kConfigMemoryStart, DataProtected()},
-                 kTeraMs);
+      StartBulkEraseProgram(kTeraMs);
       break;
     case kBulkEraseData:
       if (DataProtected()) {
         Note("EEPROM protected: bulk erase refused");
         break;
       }
-      StartCycle({CycleKind::BulkEraseData, Target::Data, address_, 0, false, false}, kTeraMs);
+      StartBulkEraseData(kTeraMs);
       break;
     default:
       Note("unknown, ignored");
@@ -126,70 +117,21 @@ void EmulatedPic12F6xx::Begin(bool endedByHost) {
     Note("begin before end programming: ignored");
     return;
   }
-  if (!loaded_) {
-    Note("begin without a load: nothing programmed");
-    return;
-  }
-  loaded_ = false;
   std::uint32_t lengthMs = kTprog1ProgramMs;
   if (latchTarget_ == Target::Data) {
     lengthMs = kTprog1DataMs;
   } else if (endedByHost) {
     lengthMs = kTprog2Ms;
   }
-  StartCycle({CycleKind::Write, latchTarget_, address_, latch_, false, false}, lengthMs);
-  latch_ = kBlankWord;
-  awaitingEnd_ = endedByHost;
-}
-
-void EmulatedPic12F6xx::TakeLoad(std::uint32_t payload) {
-  latch_ = Latched(payload);
-  loaded_ = true;
-  Note("latched " + HexValue(latch_, latchTarget_ == Target::Data ? 2 : 4));
-}
-
-void EmulatedPic12F6xx::StartCycle(const Cycle& cycle, std::uint32_t lengthMs) {
-  cycle_ = cycle;
-  StartCycleTimer(lengthMs);
-  Note("cycle of " + std::to_string(lengthMs) + " ms at " + HexValue(cycle.address, 4));
-}
-
-void EmulatedPic12F6xx::CompleteCycle() {
-  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
-  switch (cycle.kind) {
-    case CycleKind::Write:
-      WriteLatch(cycle.target, cycle.address, cycle.value);
-      CountWordServed();
-      break;
-    case CycleKind::BulkEraseProgram:
-      // The calibration word and the band-gap trim go with the rest.
-      Note("calibration erased: OSCCAL word " + HexValue(program_[programMask_], 4) +
-           ", band gap " + std::to_string((config_ & kBandGapBits) >> kBandGapShift));
-      program_.fill(kBlankWord);
-      config_ = kErasedConfig;
-      if (cycle.idsToo) {
-        id_.fill(kBlankWord);
-      }
-      if (cycle.dataToo) {
-        data_.fill(kBlankDataByte);
-      }
-      break;
-    case CycleKind::BulkEraseData:
-      data_.fill(kBlankDataByte);
-      break;
+  if (StartWrite(lengthMs)) {
+    awaitingEnd_ = endedByHost;
   }
-  Note("cycle done");
 }
 
-void EmulatedPic12F6xx::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
-  if (cycle.kind == CycleKind::Write) {
-    if (cycle.target == Target::Data) {
-      WriteDataByte(cycle.address, kBlankDataByte);
-    }
-    CountWordServed();
-  }
-  Note("cycle INTERRUPTED after " + std::to_string(elapsedMs) + " ms");
+void EmulatedPic12F6xx::BeforeBulkEraseProgram() {
+  // The calibration word and the band-gap trim go with the rest.
+  Note("calibration erased: OSCCAL word " + HexValue(program_[programMask_], 4) + ", band gap " +
+       std::to_string((config_ & kBandGapBits) >> kBandGapShift));
 }
 
 }  // namespace vestra

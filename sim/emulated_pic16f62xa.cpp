@@ -1,7 +1,5 @@
 #include "sim/emulated_pic16f62xa.h"
 
-#include <utility>
-
 #include "base/hex_value.h"
 
 namespace vestra {
@@ -41,7 +39,7 @@ enum Code : std::uint8_t {
 }  // namespace
 
 EmulatedPic16F62xA::EmulatedPic16F62xA(Clock& clock, const PicOptions& options)
-    : PicCellEmulator(clock, options, kCellMap) {
+    : SingleLatchPicEmulator(clock, options, kCellMap) {
   // A revision or a part the chip table does not know, when a test asks for one.
   deviceIdRead_ = options.deviceIdRead.value_or(deviceIdRead_);
 }
@@ -63,16 +61,6 @@ SerialPicEmulator::EntryVerdict EmulatedPic16F62xA::JudgeEntry(const PicPins& be
   return verdict;
 }
 
-void EmulatedPic16F62xA::Enter() {
-  latch_ = kBlankWord;
-  latchTarget_ = Target::Program;
-  loaded_ = false;
-}
-
-void EmulatedPic16F62xA::Leave() {
-  loaded_ = false;
-}
-
 void EmulatedPic16F62xA::ExecuteCommand(std::uint8_t code) {
   const auto decoded = static_cast<std::uint8_t>(code & kDecodedBits);
   if (decoded == kBeginProgramming && (code & kBeginProgrammingBits) != kBeginProgramming) {
@@ -85,74 +73,18 @@ void EmulatedPic16F62xA::ExecuteCommand(std::uint8_t code) {
   }
   switch (decoded) {
     case kBeginProgramming:
-      if (!loaded_) {
-        Note("begin without a load: nothing programmed");
-        break;
-      }
-      loaded_ = false;
-      StartCycle({CycleKind::Write, latchTarget_, address_, latch_, false, false},
-                 latchTarget_ == Target::Data ? kTdprogMs : kTprogMs);
-      latch_ = kBlankWord;
+      StartWrite(latchTarget_ == Target::Data ? kTdprogMs : kTprogMs);
       break;
     case kBulkEraseProgram:
-      StartCycle({CycleKind::BulkEraseProgram, Target::Program, address_, 0,
-                  address_ >= kConfigMemoryStart, DataProtected()},
-                 kTeraMs);
+      StartBulkEraseProgram(kTeraMs);
       break;
     case kBulkEraseData:
-      StartCycle({CycleKind::BulkEraseData, Target::Data, address_, 0, false, false}, kTeraMs);
+      StartBulkEraseData(kTeraMs);
       break;
     default:
       Note("unknown, ignored");
       break;
   }
-}
-
-void EmulatedPic16F62xA::TakeLoad(std::uint32_t payload) {
-  latch_ = Latched(payload);
-  loaded_ = true;
-  Note("latched " + HexValue(latch_, latchTarget_ == Target::Data ? 2 : 4));
-}
-
-void EmulatedPic16F62xA::StartCycle(const Cycle& cycle, std::uint32_t lengthMs) {
-  cycle_ = cycle;
-  StartCycleTimer(lengthMs);
-  Note("cycle of " + std::to_string(lengthMs) + " ms at " + HexValue(cycle.address, 4));
-}
-
-void EmulatedPic16F62xA::CompleteCycle() {
-  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
-  switch (cycle.kind) {
-    case CycleKind::Write:
-      WriteLatch(cycle.target, cycle.address, cycle.value);
-      CountWordServed();
-      break;
-    case CycleKind::BulkEraseProgram:
-      program_.fill(kBlankWord);
-      config_ = kBlankWord;
-      if (cycle.idsToo) {
-        id_.fill(kBlankWord);
-      }
-      if (cycle.dataToo) {
-        data_.fill(kBlankDataByte);
-      }
-      break;
-    case CycleKind::BulkEraseData:
-      data_.fill(kBlankDataByte);
-      break;
-  }
-  Note("cycle done");
-}
-
-void EmulatedPic16F62xA::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
-  if (cycle.kind == CycleKind::Write) {
-    if (cycle.target == Target::Data) {
-      WriteDataByte(cycle.address, kBlankDataByte);
-    }
-    CountWordServed();
-  }
-  Note("cycle INTERRUPTED after " + std::to_string(elapsedMs) + " ms");
 }
 
 }  // namespace vestra
