@@ -140,14 +140,6 @@ void PicCellEmulator::ClearBitsAt(std::uint32_t address, std::uint32_t value) {
   }
 }
 
-void PicCellEmulator::WriteLatch(Target target, std::uint32_t address, std::uint32_t value) {
-  if (target == Target::Data) {
-    WriteDataByte(address, value);
-  } else {
-    ClearBitsAt(address, value);
-  }
-}
-
 void PicCellEmulator::EraseProgram(bool idsToo) {
   program_.fill(kBlankWord);
   if (idsToo) {

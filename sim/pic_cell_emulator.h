@@ -84,9 +84,6 @@ class PicCellEmulator : public SerialPicEmulator {
   // Programs a flash word without an erase, which can only clear bits; refused
   // in protected program memory.
   void ClearBitsAt(std::uint32_t address, std::uint32_t value);
-  // A write timed by the chip from a single latch: a data EEPROM byte is
-  // replaced, a flash word programmed without an erase.
-  void WriteLatch(Target target, std::uint32_t address, std::uint32_t value);
   // What the erases are made of: program memory, with the ID locations when
   // `idsToo`; the data EEPROM; and the whole chip, configuration words included.
   void EraseProgram(bool idsToo);

@@ -54,7 +54,12 @@ void SingleLatchPicEmulator::CompleteCycle() {
   const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   switch (cycle.kind) {
     case CycleKind::Write:
-      WriteLatch(cycle.target, cycle.address, cycle.value);
+      // An EEPROM byte is replaced; a flash word is programmed without an erase.
+      if (cycle.target == Target::Data) {
+        WriteDataByte(cycle.address, cycle.value);
+      } else {
+        ClearBitsAt(cycle.address, cycle.value);
+      }
       CountWordServed();
       break;
     case CycleKind::BulkEraseProgram:
