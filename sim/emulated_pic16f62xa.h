@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "device/clock.h"
 #include "sim/emulated_pic.h"
-#include "sim/serial_pic_emulator.h"
+#include "sim/single_latch_pic_emulator.h"
 
 namespace vestra {
 
@@ -62,55 +61,15 @@ namespace vestra {
 //   0xFF (its erase half ran), a bulk erase erases nothing.
 // - Reserved words and 0x2008-0x200F read 0x0000 and ignore writes.
 // - Stuck cells (PicOptions) are an 'F84-family fault and are not modelled here.
-class EmulatedPic16F62xA final : public SerialPicEmulator {
+class EmulatedPic16F62xA final : public SingleLatchPicEmulator {
  public:
   EmulatedPic16F62xA(Clock& clock, const PicOptions& options);
 
-  std::uint32_t ProgramWord(std::uint32_t address) override;
-  std::uint32_t IdLocation(std::uint32_t index) override;
-  std::uint32_t ConfigWord() override;
-  std::uint8_t DataByte(std::uint32_t address) override;
-  PicMemories Memories() override;
-  bool CodeProtected() const override;
-
  private:
-  enum class Target { Program, Data };
-  enum class CycleKind { Write, BulkEraseProgram, BulkEraseData };
-  struct Cycle {
-    CycleKind kind;
-    Target target;
-    std::uint32_t address;
-    std::uint32_t value;  // the latch when the cycle began
-    bool idsToo;          // bulk erase with PC in configuration memory
-    bool dataToo;         // bulk erase with CPD on
-  };
-
   EntryVerdict JudgeEntry(const PicPins& before, const PicPins& now) override;
-  void Enter() override;
-  void Leave() override;
   void ExecuteCommand(std::uint8_t code) override;
-  void TakeLoad(std::uint32_t payload) override;
-  void CompleteCycle() override;
-  void InterruptCycle(std::uint32_t elapsedMs) override;
 
-  void StartCycle(const Cycle& cycle, std::uint32_t lengthMs);
-  void WriteWord(std::uint32_t address, std::uint32_t value);
-  std::uint32_t ReadWordAt(std::uint32_t address) const;
-  bool DataProtected() const;
   bool RunsWithoutMclr() const;
-
-  std::uint32_t programMask_;
-  std::uint32_t dataMask_;
-  EmulatedProgram program_;
-  IdWords id_;
-  std::uint32_t config_;
-  DataMemory data_;
-  std::optional<std::uint32_t> deviceIdRead_;
-
-  std::uint32_t latch_ = kBlankWord;
-  Target latchTarget_ = Target::Program;
-  bool loaded_ = false;  // a load since entry or the last begin
-  std::optional<Cycle> cycle_;
 };
 
 }  // namespace vestra

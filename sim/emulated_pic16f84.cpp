@@ -1,9 +1,9 @@
 #include "sim/emulated_pic16f84.h"
 
 #include <algorithm>
-
-#include <cstdio>
 #include <utility>
+
+#include "base/hex_value.h"
 
 namespace vestra {
 
@@ -12,12 +12,11 @@ namespace {
 constexpr std::uint32_t kProgramOnlyMs = 4;
 
 constexpr std::uint32_t kWordMask = 0x3FFF;
-constexpr std::uint32_t kByteMask = 0xFF;
+
 // Below configuration memory the counter's low bits pick the word (10 on a
 // 1024-word part); the counter itself runs over 13 bits within each of the two
-// spaces.
-constexpr std::uint32_t kSpaceOffsetMask = 0x1FFF;
-constexpr std::uint32_t kIdLocationsEnd = kConfigMemoryStart + kPicIdLocations;
+// spaces, and nothing in configuration memory repeats.
+constexpr PicCellMap kCellMap{};
 
 enum Code : std::uint8_t {
   kLoadConfiguration = 0x00,
@@ -34,36 +33,12 @@ enum Code : std::uint8_t {
   kBeginProgramOnly = 0x18,
 };
 
-std::string Hex(std::uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
-  return text;
-}
-
-std::uint32_t NextAddress(std::uint32_t address) {
-  // Incrementing never crosses between program and configuration memory.
-  const std::uint32_t space = address & ~kSpaceOffsetMask;
-  return space | ((address + 1) & kSpaceOffsetMask);
-}
-
 }  // namespace
 
 EmulatedPic16F84::EmulatedPic16F84(Clock& clock, PicOptions options)
-    : SerialPicEmulator(clock, FactsOf(options.model)),
-      programMask_(facts_.programWords - 1),
-      dataMask_(facts_.dataBytes - 1),
+    : PicCellEmulator(clock, options, kCellMap),
       cycleTimeMs_(options.cycleTimeMs),
-      stuck_(std::move(options.stuckCells)),
-      program_(options.program),
-      id_(options.idLocations),
-      config_(options.configWord & kWordMask),
-      data_(options.dataMemory) {
-  for (auto& word : program_) {
-    word &= kWordMask;
-  }
-  for (auto& word : id_) {
-    word &= kWordMask;
-  }
+      stuck_(std::move(options.stuckCells)) {
   ApplyStuckCells();
 }
 
@@ -104,12 +79,10 @@ SerialPicEmulator::EntryVerdict EmulatedPic16F84::JudgeEntry(const PicPins& befo
     return {};
   }
   // The published entry condition, held on both sides of the write.
-  const bool quiet = before.vdd && !before.clock && !before.data && !now.clock && !now.data;
-  if (quiet) {
-    return {EntryVerdict::Kind::Enters, {}};
+  if (before.vdd && LinesLowAround(before, now)) {
+    return EntryVerdict::Entered();
   }
-  return {EntryVerdict::Kind::Refused,
-          "VPP raised without VDD settled and RB6, RB7 low: not entered"};
+  return EntryVerdict::Refused("VPP raised without VDD settled and RB6, RB7 low: not entered");
 }
 
 void EmulatedPic16F84::Enter() {
@@ -128,36 +101,11 @@ void EmulatedPic16F84::ExecuteCommand(std::uint8_t code) {
   frameCommand_ = code;
   const int step = eraseStep_;
   eraseStep_ = 0;
-  Note("cmd " + Hex(code, 2) + " " + CommandName(code));
+  Note("cmd " + HexValue(code, 2) + " " + CommandName(code));
+  if (ExecuteSharedCommand(code)) {
+    return;
+  }
   switch (code) {
-    case kLoadConfiguration:
-      address_ = kConfigMemoryStart;
-      latchTarget_ = Target::Program;
-      ExpectLoad();
-      break;
-    case kLoadData:
-      latchTarget_ = Target::Program;
-      ExpectLoad();
-      break;
-    case kLoadDataMemory:
-      latchTarget_ = Target::Data;
-      ExpectLoad();
-      break;
-    case kReadData: {
-      const std::uint32_t word = ReadWordAt(address_);
-      SendRead(word);
-      Note("word " + Hex(word, 4));
-      break;
-    }
-    case kReadDataMemory: {
-      const std::uint32_t byte = data_[address_ & dataMask_];
-      SendRead(byte);
-      Note("byte " + Hex(byte, 2));
-      break;
-    }
-    case kIncrementAddress:
-      address_ = NextAddress(address_);
-      break;
     case kSetup1:
       // At the configuration word it starts the code-protection disable
       // sequence on every part; elsewhere only the older parts' bulk erase.
@@ -200,9 +148,9 @@ void EmulatedPic16F84::ExecuteCommand(std::uint8_t code) {
 }
 
 void EmulatedPic16F84::TakeLoad(std::uint32_t payload) {
-  latch_ = latchTarget_ == Target::Data ? payload & kByteMask : payload & kWordMask;
+  latch_ = Latched(payload);
   if (Narrating()) {
-    Note("latched " + Hex(latch_, latchTarget_ == Target::Data ? 2 : 4) + " (" +
+    Note("latched " + HexValue(latch_, latchTarget_ == Target::Data ? 2 : 4) + " (" +
          CommandName(frameCommand_) + ")");
   }
 }
@@ -222,8 +170,8 @@ void EmulatedPic16F84::StartCycle(CycleKind kind) {
     case CycleKind::EraseProgram:
     case CycleKind::ProgramOnly:
       what = latchTarget_ == Target::Data
-                 ? Hex(latch_, 2) + " -> data " + Hex(address_ & dataMask_, 2)
-                 : Hex(latch_, 4) + " -> " + Hex(address_, 4);
+                 ? HexValue(latch_, 2) + " -> data " + HexValue(address_ & dataMask_, 2)
+                 : HexValue(latch_, 4) + " -> " + HexValue(address_, 4);
       break;
     case CycleKind::BulkErase:
       what = "program memory";
@@ -239,10 +187,9 @@ void EmulatedPic16F84::StartCycle(CycleKind kind) {
 }
 
 void EmulatedPic16F84::CompleteCycle() {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   const bool data = cycle.target == Target::Data;
-  std::uint8_t* byte = &data_[cycle.address & dataMask_];
+  std::uint8_t* byte = &DataCell(cycle.address);
   switch (cycle.kind) {
     case CycleKind::EraseProgram:
       if (data) {
@@ -265,19 +212,17 @@ void EmulatedPic16F84::CompleteCycle() {
       if (BulkEraseRefused()) {
         break;
       }
-      program_.fill(kBlankWord);
-      if (facts_.bulkEraseCommands && cycle.address >= kConfigMemoryStart) {
-        id_.fill(kBlankWord);
-      }
+      EraseProgram(facts_.bulkEraseCommands && cycle.address >= kConfigMemoryStart);
       ApplyStuckCells();
       break;
     case CycleKind::BulkEraseData:
       if (!BulkEraseRefused()) {
-        data_.fill(kBlankDataByte);
+        EraseData();
       }
       break;
     case CycleKind::ChipErase:
-      EraseChip();
+      EraseChip(/*idsToo=*/true);
+      ApplyStuckCells();
       break;
   }
   if (!Narrating()) {
@@ -285,22 +230,22 @@ void EmulatedPic16F84::CompleteCycle() {
   }
   if (cycle.kind == CycleKind::EraseProgram || cycle.kind == CycleKind::ProgramOnly) {
     const std::uint32_t* cell = WordCell(cycle.address);
-    Note(data ? "cycle done, data " + Hex(cycle.address & dataMask_, 2) + " holds " + Hex(*byte, 2)
-         : cell ? "cycle done, " + Hex(cycle.address, 4) + " holds " + Hex(*cell, 4)
-                : "cycle done, no cell at " + Hex(cycle.address, 4));
+    Note(data ? "cycle done, data " + HexValue(cycle.address & dataMask_, 2) + " holds " +
+                    HexValue(*byte, 2)
+         : cell ? "cycle done, " + HexValue(cycle.address, 4) + " holds " + HexValue(*cell, 4)
+                : "cycle done, no cell at " + HexValue(cycle.address, 4));
   } else {
     Note("cycle done");
   }
 }
 
 void EmulatedPic16F84::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   std::string left = "nothing changed";
   if (cycle.kind == CycleKind::EraseProgram) {
     // The erase half had run: the word is left blank.
     if (cycle.target == Target::Data) {
-      data_[cycle.address & dataMask_] = kBlankDataByte;
+      DataCell(cycle.address) = kBlankDataByte;
       left = "byte left 0xFF";
     } else {
       Store(cycle.address, kBlankWord);
@@ -317,43 +262,6 @@ void EmulatedPic16F84::InterruptCycle(std::uint32_t elapsedMs) {
 
 bool EmulatedPic16F84::BulkEraseRefused() const {
   return facts_.bulkEraseCommands && CodeProtected();
-}
-
-void EmulatedPic16F84::EraseChip() {
-  program_.fill(kBlankWord);
-  id_.fill(kBlankWord);
-  config_ = kBlankWord;
-  data_.fill(kBlankDataByte);
-  ApplyStuckCells();
-}
-
-std::uint32_t EmulatedPic16F84::ReadWordAt(std::uint32_t address) const {
-  if (address < kConfigMemoryStart) {
-    return CodeProtected() ? 0 : program_[address & programMask_];
-  }
-  if (address < kIdLocationsEnd) {
-    return id_[address - kConfigMemoryStart];
-  }
-  if (address == kConfigWordAddress) {
-    return config_;
-  }
-  if (address == kDeviceIdAddress && facts_.deviceId) {
-    return *facts_.deviceId;
-  }
-  return 0;
-}
-
-std::uint32_t* EmulatedPic16F84::WordCell(std::uint32_t address) {
-  if (address < kConfigMemoryStart) {
-    return &program_[address & programMask_];
-  }
-  if (address < kIdLocationsEnd) {
-    return &id_[address - kConfigMemoryStart];
-  }
-  if (address == kConfigWordAddress) {
-    return &config_;
-  }
-  return nullptr;
 }
 
 void EmulatedPic16F84::Store(std::uint32_t address, std::uint32_t value) {
@@ -390,31 +298,6 @@ bool EmulatedPic16F84::IsStuck(std::uint32_t address) const {
     }
   }
   return false;
-}
-
-std::uint32_t EmulatedPic16F84::ProgramWord(std::uint32_t address) {
-  SettleNow();
-  return program_[address & programMask_];
-}
-
-std::uint32_t EmulatedPic16F84::IdLocation(std::uint32_t index) {
-  SettleNow();
-  return id_.at(index);
-}
-
-std::uint32_t EmulatedPic16F84::ConfigWord() {
-  SettleNow();
-  return config_;
-}
-
-std::uint8_t EmulatedPic16F84::DataByte(std::uint32_t address) {
-  SettleNow();
-  return data_[address & dataMask_];
-}
-
-PicMemories EmulatedPic16F84::Memories() {
-  SettleNow();
-  return {program_, id_, config_, data_};
 }
 
 }  // namespace vestra

@@ -8,8 +8,8 @@
 
 #include "device/clock.h"
 #include "sim/emulated_pic.h"
+#include "sim/pic_cell_emulator.h"
 #include "sim/pic_model.h"
-#include "sim/serial_pic_emulator.h"
 
 namespace vestra {
 
@@ -61,24 +61,14 @@ namespace vestra {
 //   configuration word alone.
 // - On every part 1 and 7 at 0x2007, then begin programming, erase the whole
 //   chip: program memory, data memory, ID locations and configuration word.
-class EmulatedPic16F84 final : public SerialPicEmulator {
+class EmulatedPic16F84 final : public PicCellEmulator {
  public:
   explicit EmulatedPic16F84(Clock& clock, PicOptions options = {});
-
-  std::uint32_t ProgramWord(std::uint32_t address) override;
-  std::uint32_t IdLocation(std::uint32_t index) override;
-  std::uint32_t ConfigWord() override;
-  std::uint8_t DataByte(std::uint32_t address) override;
-  PicMemories Memories() override;
-  bool CodeProtected() const override {
-    return (config_ & facts_.protectionBits) != facts_.protectionBits;
-  }
 
   static const char* CommandName(std::uint8_t code);
 
  private:
   enum class CycleKind { EraseProgram, ProgramOnly, BulkErase, BulkEraseData, ChipErase };
-  enum class Target { Program, Data };
   struct Cycle {
     CycleKind kind;
     Target target;
@@ -94,29 +84,17 @@ class EmulatedPic16F84 final : public SerialPicEmulator {
   void StartCycle(CycleKind kind);
   void CompleteCycle() override;
   void InterruptCycle(std::uint32_t elapsedMs) override;
-  void EraseChip();
   // The 'F84A's bulk erase commands do nothing on a protected chip.
   bool BulkEraseRefused() const;
 
-  std::uint32_t ReadWordAt(std::uint32_t address) const;
-  // The cell the counter selects, or nullptr where writes are ignored.
-  std::uint32_t* WordCell(std::uint32_t address);
   void Store(std::uint32_t address, std::uint32_t value);
   void ApplyStuckCells();
   bool IsStuck(std::uint32_t address) const;
 
-  std::uint32_t programMask_;  // the counter bits that select a program word
-  std::uint32_t dataMask_;     // the counter bits that select a data byte
   std::uint32_t cycleTimeMs_;
   std::vector<StuckCell> stuck_;
 
-  EmulatedProgram program_;
-  IdWords id_;
-  std::uint32_t config_;
-  DataMemory data_;
-
   std::uint32_t latch_ = kBlankWord;
-  Target latchTarget_ = Target::Program;
   std::uint8_t frameCommand_ = 0;
   std::optional<Cycle> cycle_;
   // Progress through the code-protection disable sequence: 0 none, 1 after

@@ -1,20 +1,17 @@
 #include "sim/emulated_pic16f87_88.h"
 
+#include <utility>
+
 #include "base/hex_value.h"
 
 namespace vestra {
 
 namespace {
 
-constexpr std::uint32_t kWordMask = 0x3FFF;
-constexpr std::uint32_t kByteMask = 0xFF;
-constexpr std::uint32_t kProgramCellMask = 0x0FFF;  // 0x1000-0x1FFF repeat 0x0000-0x0FFF
-constexpr std::uint32_t kConfigCellMask = 0x1F;     // 32 cells built
-constexpr std::uint32_t kAddressEnd = 0x4000;
-constexpr std::uint32_t kSlotMask = 0x03;
+constexpr std::uint32_t kConfigCellMask = 0x1F;  // 32 cells built
 constexpr std::uint32_t kRowWords = 32;
 
-// CONFIG1 bits that only a chip erase sets again.
+// CONFIG1 bits that only a chip erase sets again; CP is the model's protection bit.
 constexpr std::uint32_t kCp = 1u << 13;
 constexpr std::uint32_t kCpd = 1u << 8;
 constexpr std::uint32_t kOnlyChipEraseSets = kCp | kCpd;
@@ -32,13 +29,14 @@ constexpr std::uint32_t kTprog4Ms = 8;
 
 constexpr std::uint8_t kDecodedBits = 0x1F;
 
+// Program memory's 4K words repeat at 0x1000-0x1FFF, and 0x1FFF increments to
+// 0x2000.
+constexpr PicCellMap kCellMap{.programEnd = PicCellMap::ProgramEnd::RunsIntoConfiguration,
+                              .configCellMask = kConfigCellMask,
+                              .dataProtectBit = kCpd};
+
 enum Code : std::uint8_t {
   kLoadConfiguration = 0x00,
-  kLoadData = 0x02,
-  kLoadDataMemory = 0x03,
-  kReadData = 0x04,
-  kReadDataMemory = 0x05,
-  kIncrementAddress = 0x06,
   kBeginErase = 0x08,
   kBulkEraseProgram = 0x09,
   kBulkEraseData = 0x0B,
@@ -50,53 +48,24 @@ enum Code : std::uint8_t {
 }  // namespace
 
 EmulatedPic16F87_88::EmulatedPic16F87_88(Clock& clock, const PicOptions& options)
-    : SerialPicEmulator(clock, FactsOf(options.model)),
-      program_(options.program),
-      id_(options.idLocations),
-      config1_(options.configWord & kWordMask),
-      config2_((options.configWord2 & kWordMask) | kConfig2ReadAsOne),
-      data_(options.dataMemory) {
-  for (auto& word : program_) {
-    word &= kWordMask;
-  }
-  for (auto& word : id_) {
-    word &= kWordMask;
-  }
-  ResetLatches();
-}
-
-bool EmulatedPic16F87_88::CodeProtected() const {
-  return (config1_ & kCp) == 0;
-}
-bool EmulatedPic16F87_88::DataProtected() const {
-  return (config1_ & kCpd) == 0;
+    : PicCellEmulator(clock, options, kCellMap) {
+  config2_ |= kConfig2ReadAsOne;
 }
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F87_88::JudgeEntry(const PicPins& before,
                                                                 const PicPins& now) {
-  const bool linesLow = !before.clock && !before.data && !now.clock && !now.data;
-  const bool vppFirst = !before.vdd && before.vpp && now.vdd && now.vpp;
-  const bool vddFirst = before.vdd && !before.vpp && now.vpp;
-  if (!vppFirst && !vddFirst) {
-    return {};
+  const EntryVerdict verdict = JudgeSupplyEntry(before, now, "RB6, RB7");
+  if (verdict.kind == EntryVerdict::Kind::Enters &&
+      SupplyOrderAt(before, now) == SupplyOrder::VddFirst &&
+      Now() - PoweredAt() > kVppAfterVddMaxMs) {
+    return EntryVerdict::Refused("VPP came " + std::to_string(Now() - PoweredAt()) +
+                                 " ms after VDD (at most 250 us allowed): not entered");
   }
-  if (!linesLow) {
-    return {EntryVerdict::Kind::Refused, "RB6, RB7 not held low at entry: not entered"};
-  }
-  if (vddFirst && Now() - PoweredAt() > kVppAfterVddMaxMs) {
-    return {EntryVerdict::Kind::Refused, "VPP came " + std::to_string(Now() - PoweredAt()) +
-                                             " ms after VDD (at most 250 us allowed): not entered"};
-  }
-  return {EntryVerdict::Kind::Enters, {}};
-}
-
-void EmulatedPic16F87_88::ResetLatches() {
-  slots_.fill(kBlankWord);
-  dataLatch_ = kBlankDataByte;
+  return verdict;
 }
 
 void EmulatedPic16F87_88::Enter() {
-  ResetLatches();
+  latches_.Reset();
   latchTarget_ = Target::Program;
   loaded_ = false;
   awaitingEnd_ = false;
@@ -111,36 +80,15 @@ void EmulatedPic16F87_88::Leave() {
 
 void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
   Note("cmd " + HexValue(code, 2));
-  switch (code & kDecodedBits) {
-    case kLoadConfiguration:
-      address_ = kConfigMemoryStart;
-      latchTarget_ = Target::Program;
-      discardNextLoad_ = true;
-      ExpectLoad();
-      break;
-    case kLoadData:
-      latchTarget_ = Target::Program;
-      ExpectLoad();
-      break;
-    case kLoadDataMemory:
-      latchTarget_ = Target::Data;
-      ExpectLoad();
-      break;
-    case kReadData: {
-      const std::uint32_t word = ReadWordAt(address_);
-      SendRead(word);
-      Note("word " + HexValue(word, 4));
-      break;
-    }
-    case kReadDataMemory: {
-      const std::uint32_t byte = DataProtected() ? 0 : data_[address_ & kByteMask];
-      SendRead(byte);
-      Note("byte " + HexValue(byte, 2));
-      break;
-    }
-    case kIncrementAddress:
-      address_ = address_ + 1 == kAddressEnd ? kConfigMemoryStart : address_ + 1;
-      break;
+  const auto decoded = static_cast<std::uint8_t>(code & kDecodedBits);
+  if (decoded == kLoadConfiguration) {
+    // The word of a load configuration is not latched.
+    discardNextLoad_ = true;
+  }
+  if (ExecuteSharedCommand(decoded)) {
+    return;
+  }
+  switch (decoded) {
     case kBeginErase:
       if (armed_) {
         const CycleKind kind = *armed_;
@@ -162,7 +110,7 @@ void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
       break;
     case kEndProgramming:
       awaitingEnd_ = false;
-      ResetLatches();
+      latches_.Reset();
       break;
     case kChipErase:
       Begin(CycleKind::ChipErase, kTprog4Ms, /*needsLoad=*/false);
@@ -177,19 +125,13 @@ void EmulatedPic16F87_88::ExecuteCommand(std::uint8_t code) {
 
 void EmulatedPic16F87_88::TakeLoad(std::uint32_t payload) {
   loaded_ = true;
-  if (latchTarget_ == Target::Data) {
-    dataLatch_ = payload & kByteMask;
-    Note("latched data " + HexValue(dataLatch_, 2));
-    return;
-  }
-  if (discardNextLoad_) {
+  const bool data = latchTarget_ == Target::Data;
+  if (!data && discardNextLoad_) {
     discardNextLoad_ = false;
     Note("load configuration word discarded");
     return;
   }
-  slots_[address_ & kSlotMask] = payload & kWordMask;
-  Note("latched " + HexValue(payload & kWordMask, 4) + " in slot " +
-       std::to_string(address_ & kSlotMask));
+  Note(latches_.Take(data, address_, Latched(payload)));
 }
 
 void EmulatedPic16F87_88::Begin(CycleKind kind, std::uint32_t lengthMs, bool needsLoad) {
@@ -201,16 +143,15 @@ void EmulatedPic16F87_88::Begin(CycleKind kind, std::uint32_t lengthMs, bool nee
     Note("begin without a load since entry: nothing done");
     return;
   }
-  cycle_ = Cycle{kind, address_, slots_, dataLatch_};
-  ResetLatches();
+  cycle_ = Cycle{kind, address_, latches_};
+  latches_.Reset();
   awaitingEnd_ = true;
   StartCycleTimer(lengthMs);
   Note("cycle of " + std::to_string(lengthMs) + " ms at " + HexValue(address_, 4));
 }
 
 void EmulatedPic16F87_88::CompleteCycle() {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   const bool inConfig = cycle.address >= kConfigMemoryStart;
   switch (cycle.kind) {
     case CycleKind::ProgramGroup:
@@ -218,48 +159,34 @@ void EmulatedPic16F87_88::CompleteCycle() {
       CountWordServed();
       break;
     case CycleKind::WriteByte:
-      if (!DataProtected()) {
-        data_[cycle.address & kByteMask] = static_cast<std::uint8_t>(cycle.dataLatch);
-      }
+      WriteDataByte(cycle.address, cycle.latches.dataByte);
       CountWordServed();
       break;
     case CycleKind::EraseRow:
       EraseRow(cycle.address);
       break;
     case CycleKind::EraseByte:
-      if (!DataProtected()) {
-        data_[cycle.address & kByteMask] = kBlankDataByte;
-      }
+      WriteDataByte(cycle.address, kBlankDataByte);
       break;
     case CycleKind::BulkEraseProgram:
       if (!CodeProtected()) {
-        program_.fill(kBlankWord);
-        if (inConfig) {
-          id_.fill(kBlankWord);
-        }
+        EraseProgram(inConfig);
       }
       break;
     case CycleKind::BulkEraseData:
       if (!DataProtected()) {
-        data_.fill(kBlankDataByte);
+        EraseData();
       }
       break;
     case CycleKind::ChipErase:
-      program_.fill(kBlankWord);
-      config1_ = kBlankWord;
-      config2_ = kBlankWord;
-      data_.fill(kBlankDataByte);
-      if (inConfig) {
-        id_.fill(kBlankWord);
-      }
+      EraseChip(inConfig);
       break;
   }
   Note("cycle done");
 }
 
 void EmulatedPic16F87_88::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   if (cycle.kind == CycleKind::ProgramGroup || cycle.kind == CycleKind::WriteByte) {
     CountWordServed();
   }
@@ -272,22 +199,22 @@ void EmulatedPic16F87_88::ProgramGroup(const Cycle& cycle) {
     if (CodeProtected()) {
       return;
     }
-    const std::uint32_t first = cycle.address & kProgramCellMask & ~kSlotMask;
-    for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
-      program_[first + slot] &= cycle.slots[slot];
+    const std::uint32_t first = Latches::GroupStart(cycle.address & programMask_);
+    for (std::uint32_t slot = 0; slot < Latches::kSlots; ++slot) {
+      program_[first + slot] &= cycle.latches.words[slot];
     }
     return;
   }
   const std::uint32_t cell = cycle.address & kConfigCellMask;
   if (cell < kPicIdLocations) {
-    for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
-      id_[slot] &= cycle.slots[slot];
+    for (std::uint32_t slot = 0; slot < Latches::kSlots; ++slot) {
+      id_[slot] &= cycle.latches.words[slot];
     }
   } else if (cell == (kConfigWordAddress & kConfigCellMask)) {
-    const std::uint32_t word = cycle.slots[cell & kSlotMask];
-    config1_ = (word & ~kOnlyChipEraseSets) | (word & config1_ & kOnlyChipEraseSets);
+    const std::uint32_t word = cycle.latches.WordFor(cell);
+    config_ = (word & ~kOnlyChipEraseSets) | (word & config_ & kOnlyChipEraseSets);
   } else if (cell == (kConfigWord2Address & kConfigCellMask)) {
-    config2_ = cycle.slots[cell & kSlotMask] | kConfig2ReadAsOne;
+    config2_ = cycle.latches.WordFor(cell) | kConfig2ReadAsOne;
   }
 }
 
@@ -299,55 +226,10 @@ void EmulatedPic16F87_88::EraseRow(std::uint32_t address) {
   if (CodeProtected()) {
     return;
   }
-  const std::uint32_t first = address & kProgramCellMask & ~(kRowWords - 1);
+  const std::uint32_t first = address & programMask_ & ~(kRowWords - 1);
   for (std::uint32_t word = first; word < first + kRowWords; ++word) {
     program_[word] = kBlankWord;
   }
-}
-
-std::uint32_t EmulatedPic16F87_88::ReadWordAt(std::uint32_t address) const {
-  if (address < kConfigMemoryStart) {
-    return CodeProtected() ? 0 : program_[address & kProgramCellMask];
-  }
-  const std::uint32_t cell = address & kConfigCellMask;
-  if (cell < kPicIdLocations) {
-    return id_[cell];
-  }
-  if (cell == (kDeviceIdAddress & kConfigCellMask)) {
-    return facts_.deviceId.value_or(0);
-  }
-  if (cell == (kConfigWordAddress & kConfigCellMask)) {
-    return config1_;
-  }
-  if (cell == (kConfigWord2Address & kConfigCellMask)) {
-    return config2_;
-  }
-  return 0;
-}
-
-std::uint32_t EmulatedPic16F87_88::ProgramWord(std::uint32_t address) {
-  SettleNow();
-  return program_[address & kProgramCellMask];
-}
-
-std::uint32_t EmulatedPic16F87_88::IdLocation(std::uint32_t index) {
-  SettleNow();
-  return id_.at(index);
-}
-
-std::uint32_t EmulatedPic16F87_88::ConfigWord() {
-  SettleNow();
-  return config1_;
-}
-
-std::uint8_t EmulatedPic16F87_88::DataByte(std::uint32_t address) {
-  SettleNow();
-  return data_[address & kByteMask];
-}
-
-PicMemories EmulatedPic16F87_88::Memories() {
-  SettleNow();
-  return {program_, id_, config1_, data_, config2_};
 }
 
 }  // namespace vestra

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "device/clock.h"
 #include "sim/emulated_pic.h"
-#include "sim/serial_pic_emulator.h"
+#include "sim/pic_cell_emulator.h"
+#include "sim/write_latches.h"
 
 namespace vestra {
 
@@ -71,20 +71,12 @@ namespace vestra {
 // memory and EEPROM read 0 and refuse writes and row/byte erases; the IDs stay
 // readable and writable. Any cycle interrupted (a clock edge, VPP dropping or
 // VDD going off before its time) changes nothing. Stuck cells are not modelled.
-class EmulatedPic16F87_88 final : public SerialPicEmulator {
+class EmulatedPic16F87_88 final : public PicCellEmulator {
  public:
   EmulatedPic16F87_88(Clock& clock, const PicOptions& options);
 
-  std::uint32_t ProgramWord(std::uint32_t address) override;
-  std::uint32_t IdLocation(std::uint32_t index) override;
-  std::uint32_t ConfigWord() override;
-  std::uint8_t DataByte(std::uint32_t address) override;
-  PicMemories Memories() override;
-  bool CodeProtected() const override;
-
  private:
-  static constexpr std::uint32_t kLatchSlots = 4;
-  enum class Target { Program, Data };
+  using Latches = WriteLatches<4>;
   enum class CycleKind {
     ProgramGroup,  // 18 after a program load
     WriteByte,     // 18 after a data load
@@ -97,8 +89,7 @@ class EmulatedPic16F87_88 final : public SerialPicEmulator {
   struct Cycle {
     CycleKind kind;
     std::uint32_t address;
-    std::array<std::uint32_t, kLatchSlots> slots;
-    std::uint32_t dataLatch;
+    Latches latches;
   };
 
   EntryVerdict JudgeEntry(const PicPins& before, const PicPins& now) override;
@@ -110,21 +101,10 @@ class EmulatedPic16F87_88 final : public SerialPicEmulator {
   void InterruptCycle(std::uint32_t elapsedMs) override;
 
   void Begin(CycleKind kind, std::uint32_t lengthMs, bool needsLoad = true);
-  void ResetLatches();
   void ProgramGroup(const Cycle& cycle);
   void EraseRow(std::uint32_t address);
-  std::uint32_t ReadWordAt(std::uint32_t address) const;
-  bool DataProtected() const;
 
-  EmulatedProgram program_;
-  IdWords id_;
-  std::uint32_t config1_;
-  std::uint32_t config2_;
-  DataMemory data_;
-
-  std::array<std::uint32_t, kLatchSlots> slots_{};
-  std::uint32_t dataLatch_ = kBlankDataByte;
-  Target latchTarget_ = Target::Program;
+  Latches latches_;
   bool loaded_ = false;           // a load since entry
   bool awaitingEnd_ = false;      // a begin not yet closed by 17
   bool discardNextLoad_ = false;  // the word of a load configuration

@@ -1,20 +1,16 @@
 #include "sim/emulated_pic16f87xa.h"
 
+#include <utility>
+
 #include "base/hex_value.h"
 
 namespace vestra {
 
 namespace {
 
-constexpr std::uint32_t kWordMask = 0x3FFF;
-constexpr std::uint32_t kByteMask = 0xFF;
-// The program counter's 13 bits: 0x1FFF increments to 0.
-constexpr std::uint32_t kProgramCounterMask = 0x1FFF;
 constexpr std::uint32_t kConfigCellMask = 0x0F;  // 16 cells built
-constexpr std::uint32_t kSpaceOffsetMask = 0x1FFF;
-constexpr std::uint32_t kSlotMask = 0x07;
 
-// Configuration word bits.
+// Configuration word bits; CP is the model's protection bit.
 constexpr std::uint32_t kCp = 1u << 13;
 constexpr std::uint32_t kCpd = 1u << 8;
 constexpr std::uint32_t kOnlyChipEraseSets = kCp | kCpd;
@@ -26,13 +22,14 @@ constexpr std::uint32_t kEraseMs = 8;
 
 constexpr std::uint8_t kDecodedBits = 0x1F;
 
+// The program counter's 13 bits: 0x1FFF increments to 0, the 4K-word parts
+// repeating below that.
+constexpr PicCellMap kCellMap{.programEnd = PicCellMap::ProgramEnd::WrapsAtCounterEnd,
+                              .configCellMask = kConfigCellMask,
+                              .dataProtectBit = kCpd,
+                              .configReadAsOne = kReadAsOne};
+
 enum Code : std::uint8_t {
-  kLoadConfiguration = 0x00,
-  kLoadData = 0x02,
-  kLoadDataMemory = 0x03,
-  kReadData = 0x04,
-  kReadDataMemory = 0x05,
-  kIncrementAddress = 0x06,
   kBeginEraseProgramming = 0x08,
   kBulkEraseProgram = 0x09,
   kBulkEraseData = 0x0B,
@@ -44,50 +41,15 @@ enum Code : std::uint8_t {
 }  // namespace
 
 EmulatedPic16F87xA::EmulatedPic16F87xA(Clock& clock, const PicOptions& options)
-    : SerialPicEmulator(clock, FactsOf(options.model)),
-      programMask_(facts_.programWords - 1),
-      dataMask_(facts_.dataBytes - 1),
-      program_(options.program),
-      id_(options.idLocations),
-      config_((options.configWord & kWordMask) | kReadAsOne),
-      data_(options.dataMemory) {
-  for (auto& word : program_) {
-    word &= kWordMask;
-  }
-  for (auto& word : id_) {
-    word &= kWordMask;
-  }
-  ResetLatches();
-}
-
-bool EmulatedPic16F87xA::CodeProtected() const {
-  return (config_ & kCp) == 0;
-}
-bool EmulatedPic16F87xA::DataProtected() const {
-  return (config_ & kCpd) == 0;
-}
+    : PicCellEmulator(clock, options, kCellMap) {}
 
 SerialPicEmulator::EntryVerdict EmulatedPic16F87xA::JudgeEntry(const PicPins& before,
                                                                const PicPins& now) {
-  const bool linesLow = !before.clock && !before.data && !now.clock && !now.data;
-  const bool vppFirst = !before.vdd && before.vpp && now.vdd && now.vpp;
-  const bool vddFirst = before.vdd && !before.vpp && now.vpp;
-  if (!vppFirst && !vddFirst) {
-    return {};
-  }
-  if (!linesLow) {
-    return {EntryVerdict::Kind::Refused, "RB6, RB7 not held low at entry: not entered"};
-  }
-  return {EntryVerdict::Kind::Enters, {}};
-}
-
-void EmulatedPic16F87xA::ResetLatches() {
-  slots_.fill(kBlankWord);
-  dataLatch_ = kBlankDataByte;
+  return JudgeSupplyEntry(before, now, "RB6, RB7");
 }
 
 void EmulatedPic16F87xA::Enter() {
-  ResetLatches();
+  latches_.Reset();
   latchTarget_ = Target::Program;
   loaded_ = false;
   awaitingEnd_ = false;
@@ -102,39 +64,11 @@ void EmulatedPic16F87xA::Leave() {
 
 void EmulatedPic16F87xA::ExecuteCommand(std::uint8_t code) {
   Note("cmd " + HexValue(code, 2));
-  switch (code & kDecodedBits) {
-    case kLoadConfiguration:
-      address_ = kConfigMemoryStart;
-      latchTarget_ = Target::Program;
-      ExpectLoad();
-      break;
-    case kLoadData:
-      latchTarget_ = Target::Program;
-      ExpectLoad();
-      break;
-    case kLoadDataMemory:
-      latchTarget_ = Target::Data;
-      ExpectLoad();
-      break;
-    case kReadData: {
-      const std::uint32_t word = ReadWordAt(address_);
-      SendRead(word);
-      Note("word " + HexValue(word, 4));
-      break;
-    }
-    case kReadDataMemory: {
-      const std::uint32_t byte = DataProtected() ? 0 : data_[address_ & dataMask_];
-      SendRead(byte);
-      Note("byte " + HexValue(byte, 2));
-      break;
-    }
-    case kIncrementAddress:
-      if (address_ < kConfigMemoryStart) {
-        address_ = (address_ + 1) & kProgramCounterMask;
-      } else {
-        address_ = kConfigMemoryStart | ((address_ + 1) & kSpaceOffsetMask);
-      }
-      break;
+  const auto decoded = static_cast<std::uint8_t>(code & kDecodedBits);
+  if (ExecuteSharedCommand(decoded)) {
+    return;
+  }
+  switch (decoded) {
     case kBeginEraseProgramming:
       if (armed_) {
         const CycleKind kind = *armed_;
@@ -158,7 +92,7 @@ void EmulatedPic16F87xA::ExecuteCommand(std::uint8_t code) {
       break;
     case kEndProgramming:
       awaitingEnd_ = false;
-      ResetLatches();
+      latches_.Reset();
       break;
     case kChipErase:
       Begin(CycleKind::ChipErase, kEraseMs, false, /*needsLoad=*/false);
@@ -171,14 +105,8 @@ void EmulatedPic16F87xA::ExecuteCommand(std::uint8_t code) {
 
 void EmulatedPic16F87xA::TakeLoad(std::uint32_t payload) {
   loaded_ = true;
-  if (latchTarget_ == Target::Data) {
-    dataLatch_ = payload & kByteMask;
-    Note("latched data " + HexValue(dataLatch_, 2));
-    return;
-  }
-  slots_[address_ & kSlotMask] = payload & kWordMask;
-  Note("latched " + HexValue(payload & kWordMask, 4) + " in slot " +
-       std::to_string(address_ & kSlotMask));
+  const bool data = latchTarget_ == Target::Data;
+  Note(latches_.Take(data, address_, Latched(payload)));
 }
 
 void EmulatedPic16F87xA::Begin(CycleKind kind, std::uint32_t lengthMs, bool endedByHost,
@@ -191,10 +119,10 @@ void EmulatedPic16F87xA::Begin(CycleKind kind, std::uint32_t lengthMs, bool ende
     Note("begin without a load since the last write: nothing done");
     return;
   }
-  cycle_ = Cycle{kind, address_, slots_, dataLatch_};
+  cycle_ = Cycle{kind, address_, latches_};
   if (needsLoad) {
     loaded_ = false;
-    ResetLatches();
+    latches_.Reset();
   }
   awaitingEnd_ = endedByHost;
   StartCycleTimer(lengthMs);
@@ -202,8 +130,7 @@ void EmulatedPic16F87xA::Begin(CycleKind kind, std::uint32_t lengthMs, bool ende
 }
 
 void EmulatedPic16F87xA::CompleteCycle() {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   const bool inConfig = cycle.address >= kConfigMemoryStart;
   switch (cycle.kind) {
     case CycleKind::EraseProgramBlock:
@@ -216,43 +143,32 @@ void EmulatedPic16F87xA::CompleteCycle() {
       break;
     case CycleKind::EraseWriteByte:
     case CycleKind::WriteByte:
-      if (!DataProtected()) {
-        data_[cycle.address & dataMask_] = static_cast<std::uint8_t>(cycle.dataLatch);
-      }
+      WriteDataByte(cycle.address, cycle.latches.dataByte);
       CountWordServed();
       break;
     case CycleKind::BulkEraseProgram:
       if (!CodeProtected()) {
-        program_.fill(kBlankWord);
-        if (inConfig) {
-          id_.fill(kBlankWord);
-        }
+        EraseProgram(inConfig);
       }
       break;
     case CycleKind::BulkEraseData:
       if (!DataProtected()) {
-        data_.fill(kBlankDataByte);
+        EraseData();
       }
       break;
     case CycleKind::ChipErase:
-      program_.fill(kBlankWord);
-      config_ = kBlankWord;
-      data_.fill(kBlankDataByte);
-      if (inConfig) {
-        id_.fill(kBlankWord);
-      }
+      EraseChip(inConfig);
       break;
   }
   Note("cycle done");
 }
 
 void EmulatedPic16F87xA::InterruptCycle(std::uint32_t elapsedMs) {
-  const Cycle cycle = *cycle_;
-  cycle_.reset();
+  const Cycle cycle = *std::exchange(cycle_, std::nullopt);
   if (cycle.kind == CycleKind::EraseProgramBlock) {
     EraseBlock(cycle.address);
-  } else if (cycle.kind == CycleKind::EraseWriteByte && !DataProtected()) {
-    data_[cycle.address & dataMask_] = kBlankDataByte;
+  } else if (cycle.kind == CycleKind::EraseWriteByte) {
+    WriteDataByte(cycle.address, kBlankDataByte);
   }
   if (cycle.kind != CycleKind::BulkEraseProgram && cycle.kind != CycleKind::BulkEraseData &&
       cycle.kind != CycleKind::ChipErase) {
@@ -265,8 +181,8 @@ void EmulatedPic16F87xA::EraseBlock(std::uint32_t address) {
   if (address >= kConfigMemoryStart || CodeProtected()) {
     return;
   }
-  const std::uint32_t first = address & programMask_ & ~kSlotMask;
-  for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
+  const std::uint32_t first = Latches::GroupStart(address & programMask_);
+  for (std::uint32_t slot = 0; slot < Latches::kSlots; ++slot) {
     program_[first + slot] = kBlankWord;
   }
 }
@@ -280,63 +196,21 @@ void EmulatedPic16F87xA::WriteBlock(const Cycle& cycle, bool erase) {
     if (CodeProtected()) {
       return;
     }
-    const std::uint32_t first = cycle.address & programMask_ & ~kSlotMask;
-    for (std::uint32_t slot = 0; slot < kLatchSlots; ++slot) {
-      program_[first + slot] = combine(program_[first + slot], cycle.slots[slot]);
+    const std::uint32_t first = Latches::GroupStart(cycle.address & programMask_);
+    for (std::uint32_t slot = 0; slot < Latches::kSlots; ++slot) {
+      program_[first + slot] = combine(program_[first + slot], cycle.latches.words[slot]);
     }
     return;
   }
   const std::uint32_t cell = cycle.address & kConfigCellMask;
   if (cell == (kConfigWordAddress & kConfigCellMask)) {
-    const std::uint32_t word = combine(config_, cycle.slots[cell & kSlotMask]);
-    config_ = (word & ~kOnlyChipEraseSets) | (word & config_ & kOnlyChipEraseSets) | kReadAsOne;
+    const std::uint32_t word = combine(config_, cycle.latches.WordFor(cell));
+    config_ = AsConfigReads((word & ~kOnlyChipEraseSets) | (word & config_ & kOnlyChipEraseSets));
   } else {
     for (std::uint32_t slot = 0; slot < kPicIdLocations; ++slot) {
-      id_[slot] = combine(id_[slot], cycle.slots[slot]);
+      id_[slot] = combine(id_[slot], cycle.latches.words[slot]);
     }
   }
-}
-
-std::uint32_t EmulatedPic16F87xA::ReadWordAt(std::uint32_t address) const {
-  if (address < kConfigMemoryStart) {
-    return CodeProtected() ? 0 : program_[address & programMask_];
-  }
-  const std::uint32_t cell = address & kConfigCellMask;
-  if (cell < kPicIdLocations) {
-    return id_[cell];
-  }
-  if (cell == (kDeviceIdAddress & kConfigCellMask)) {
-    return facts_.deviceId.value_or(0);
-  }
-  if (cell == (kConfigWordAddress & kConfigCellMask)) {
-    return config_;
-  }
-  return 0;
-}
-
-std::uint32_t EmulatedPic16F87xA::ProgramWord(std::uint32_t address) {
-  SettleNow();
-  return program_[address & programMask_];
-}
-
-std::uint32_t EmulatedPic16F87xA::IdLocation(std::uint32_t index) {
-  SettleNow();
-  return id_.at(index);
-}
-
-std::uint32_t EmulatedPic16F87xA::ConfigWord() {
-  SettleNow();
-  return config_;
-}
-
-std::uint8_t EmulatedPic16F87xA::DataByte(std::uint32_t address) {
-  SettleNow();
-  return data_[address & dataMask_];
-}
-
-PicMemories EmulatedPic16F87xA::Memories() {
-  SettleNow();
-  return {program_, id_, config_, data_};
 }
 
 }  // namespace vestra

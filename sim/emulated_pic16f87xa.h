@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "device/clock.h"
 #include "sim/emulated_pic.h"
-#include "sim/serial_pic_emulator.h"
+#include "sim/pic_cell_emulator.h"
+#include "sim/write_latches.h"
 
 namespace vestra {
 
@@ -73,20 +73,12 @@ namespace vestra {
 // interrupted (a clock edge, VPP dropping or VDD going off before its time)
 // leaves its eight words or its byte erased (its erase half ran); any other
 // interrupted cycle changes nothing. Stuck cells are not modelled.
-class EmulatedPic16F87xA final : public SerialPicEmulator {
+class EmulatedPic16F87xA final : public PicCellEmulator {
  public:
   EmulatedPic16F87xA(Clock& clock, const PicOptions& options);
 
-  std::uint32_t ProgramWord(std::uint32_t address) override;
-  std::uint32_t IdLocation(std::uint32_t index) override;
-  std::uint32_t ConfigWord() override;
-  std::uint8_t DataByte(std::uint32_t address) override;
-  PicMemories Memories() override;
-  bool CodeProtected() const override;
-
  private:
-  static constexpr std::uint32_t kLatchSlots = 8;
-  enum class Target { Program, Data };
+  using Latches = WriteLatches<8>;
   enum class CycleKind {
     EraseProgramBlock,  // 08 after a program load
     ProgramBlock,       // 18 after a program load
@@ -99,8 +91,7 @@ class EmulatedPic16F87xA final : public SerialPicEmulator {
   struct Cycle {
     CycleKind kind;
     std::uint32_t address;
-    std::array<std::uint32_t, kLatchSlots> slots;
-    std::uint32_t dataLatch;
+    Latches latches;
   };
 
   EntryVerdict JudgeEntry(const PicPins& before, const PicPins& now) override;
@@ -112,22 +103,10 @@ class EmulatedPic16F87xA final : public SerialPicEmulator {
   void InterruptCycle(std::uint32_t elapsedMs) override;
 
   void Begin(CycleKind kind, std::uint32_t lengthMs, bool endedByHost, bool needsLoad = true);
-  void ResetLatches();
   void WriteBlock(const Cycle& cycle, bool erase);
   void EraseBlock(std::uint32_t address);
-  std::uint32_t ReadWordAt(std::uint32_t address) const;
-  bool DataProtected() const;
 
-  std::uint32_t programMask_;
-  std::uint32_t dataMask_;
-  EmulatedProgram program_;
-  IdWords id_;
-  std::uint32_t config_;
-  DataMemory data_;
-
-  std::array<std::uint32_t, kLatchSlots> slots_{};
-  std::uint32_t dataLatch_ = kBlankDataByte;
-  Target latchTarget_ = Target::Program;
+  Latches latches_;
   bool loaded_ = false;       // a load since entry or the last write
   bool awaitingEnd_ = false;  // an 18 not yet closed by 17
   std::optional<CycleKind> armed_;

@@ -71,6 +71,29 @@ void SerialPicEmulator::SetPins(const PicPins& pins) {
   }
 }
 
+std::optional<SerialPicEmulator::SupplyOrder> SerialPicEmulator::SupplyOrderAt(
+    const PicPins& before, const PicPins& now) {
+  if (!before.vdd && before.vpp && now.vdd && now.vpp) {
+    return SupplyOrder::VppFirst;
+  }
+  if (before.vdd && !before.vpp && now.vpp) {
+    return SupplyOrder::VddFirst;
+  }
+  return std::nullopt;
+}
+
+SerialPicEmulator::EntryVerdict SerialPicEmulator::JudgeSupplyEntry(const PicPins& before,
+                                                                    const PicPins& now,
+                                                                    const std::string& lines) {
+  if (!SupplyOrderAt(before, now)) {
+    return {};
+  }
+  if (!LinesLowAround(before, now)) {
+    return EntryVerdict::Refused(lines + " not held low at entry: not entered");
+  }
+  return EntryVerdict::Entered();
+}
+
 void SerialPicEmulator::EnterMode() {
   mode_ = Mode::ProgramVerify;
   address_ = 0;

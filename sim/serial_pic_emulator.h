@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "device/clock.h"
 #include "sim/emulated_pic.h"
@@ -44,7 +46,23 @@ class SerialPicEmulator : public EmulatedPic {
     enum class Kind { NoEntry, Enters, Refused };
     Kind kind = Kind::NoEntry;
     std::string why;  // for the trace, when refused
+
+    static EntryVerdict Entered() { return {Kind::Enters, {}}; }
+    static EntryVerdict Refused(std::string why) { return {Kind::Refused, std::move(why)}; }
   };
+  enum class SupplyOrder { VppFirst, VddFirst };
+  // The order the supplies came on in, when this write is the one that has
+  // both on after one of them alone; nothing for any other write.
+  static std::optional<SupplyOrder> SupplyOrderAt(const PicPins& before, const PicPins& now);
+  // Clock and data low on both sides of the write, as every family asks at entry.
+  static bool LinesLowAround(const PicPins& before, const PicPins& now) {
+    return !before.clock && !before.data && !now.clock && !now.data;
+  }
+  // Entry as the later families take it: in either supply order, with the clock
+  // and data lines (`lines` in the trace) low on both sides of the write that
+  // brings the second supply on.
+  static EntryVerdict JudgeSupplyEntry(const PicPins& before, const PicPins& now,
+                                       const std::string& lines);
   virtual EntryVerdict JudgeEntry(const PicPins& before, const PicPins& now) = 0;
   // Called after the mode, the address (0) and the frames are set for entry.
   virtual void Enter() = 0;

@@ -13,7 +13,9 @@
 namespace vestra {
 namespace {
 
+using testing::kOldWord;
 using testing::PicLineHost;
+using testing::UsedChip;
 using Mode = EmulatedPic::Mode;
 
 constexpr std::uint32_t kTprog1Ms = 3;  // 2.5 ms on a millisecond clock
@@ -21,7 +23,6 @@ constexpr std::uint32_t kTprog1DataMs = 6;
 constexpr std::uint32_t kTprog2Ms = 2;
 constexpr std::uint32_t kTeraMs = 8;
 
-constexpr std::uint32_t kOldWord = 0x1555;
 constexpr std::uint32_t kCalibration675 = 0x3454;  // the 12F675 row's factory OSCCAL
 constexpr std::uint32_t kErasedConfig = 0x31FF;
 
@@ -49,17 +50,6 @@ void BulkEraseProgram(PicLineHost& host) {
 }
 
 // A chip from the factory that has been programmed since.
-SimulatedAdapterOptions UsedChip(PicModel model, std::uint32_t config) {
-  SimulatedAdapterOptions options;
-  options.chip = PicOptions::FactoryNew(model);
-  const std::uint32_t calibration = options.chip.program[0x3FF];
-  options.chip.program.fill(kOldWord);
-  options.chip.program[0x3FF] = calibration;
-  options.chip.idLocations = {1, 2, 3, 4};
-  options.chip.dataMemory.fill(0x5A);
-  options.chip.configWord = config;
-  return options;
-}
 
 TEST(EmulatedPic12F6xxTest, AnswersItsDeviceIdWithARevisionInBitsFourToZero) {
   struct Case {

@@ -13,6 +13,7 @@ namespace {
 
 using testing::ChipOf;
 using testing::PicLineHost;
+using testing::UsedChip;
 using Mode = EmulatedPic::Mode;
 
 constexpr std::uint32_t kTprogMs = 4;
@@ -38,15 +39,6 @@ void BulkEraseProgram(PicLineHost& host) {
 void BulkEraseData(PicLineHost& host) {
   host.Command(0x0B);
   host.Wait(kTeraMs);
-}
-
-SimulatedAdapterOptions ChipWithOldContents(PicModel model, std::uint32_t config) {
-  SimulatedAdapterOptions options = ChipOf(model);
-  options.chip.program.fill(0x1555);
-  options.chip.idLocations = {1, 2, 3, 4};
-  options.chip.dataMemory.fill(0x5A);
-  options.chip.configWord = config;
-  return options;
 }
 
 TEST(EmulatedPic16F62xATest, EntryByOrderOfTheSuppliesAndTheOscillatorSetting) {
@@ -85,7 +77,7 @@ TEST(EmulatedPic16F62xATest, EntryByOrderOfTheSuppliesAndTheOscillatorSetting) {
 }
 
 TEST(EmulatedPic16F62xATest, ProgramsAndReadsCodeIdsConfigurationAndEeprom) {
-  PicLineHost host(ChipWithOldContents(PicModel::Pic16F628A, 0x3FFF));
+  PicLineHost host(UsedChip(PicModel::Pic16F628A, 0x3FFF));
   host.EnterVppFirst();
   // With PC in configuration memory the bulk erase takes the IDs too.
   host.Load(0x00, 0x3FFF);
@@ -192,7 +184,7 @@ TEST(EmulatedPic16F62xATest, BulkErasesClearByAddressAndDataProtection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PicLineHost host(ChipWithOldContents(PicModel::Pic16F648A, c.config));
+    PicLineHost host(UsedChip(PicModel::Pic16F648A, c.config));
     host.EnterVppFirst();
     if (c.inConfigMemory) {
       host.Load(0x00, 0x3FFF);
@@ -217,7 +209,7 @@ TEST(EmulatedPic16F62xATest, ProtectedMemoriesReadZeroAndRefuseWritesButIdsStayO
   };
   for (const Case& c : {Case{0x1FFF, true, false}, Case{0x3EFF, false, true}}) {
     SCOPED_TRACE(c.config);
-    PicLineHost host(ChipWithOldContents(PicModel::Pic16F628A, c.config));
+    PicLineHost host(UsedChip(PicModel::Pic16F628A, c.config));
     EXPECT_EQ(host.Chip().CodeProtected(), c.code);
     host.EnterVppFirst();
     EXPECT_EQ(host.Read(), c.code ? 0x0000u : 0x1555u);
@@ -250,7 +242,7 @@ TEST(EmulatedPic16F62xATest, ClockingBeforeTheCycleTimeCutsItShort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PicLineHost host(ChipWithOldContents(PicModel::Pic16F627A, 0x3FFF));
+    PicLineHost host(UsedChip(PicModel::Pic16F627A, 0x3FFF));
     host.EnterVppFirst();
     if (c.data) {
       WriteDataByte(host, 0x0F, c.waitMs);

@@ -6,88 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <utility>
 
 #include "sim/simulated_adapter.h"
-#include "tests/support/fake_clock.h"
+#include "tests/sim/pic_line_host.h"
 
 namespace vestra {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeClockView;
-
 // Data-register values as the adapter's wiring reads them, supply and VPP on.
-constexpr std::uint8_t kPullDataLow = 0x01;  // D0
-constexpr std::uint8_t kClockLow = 0x02;     // D1
-constexpr std::uint8_t kAllOff = 0x0F;
-constexpr std::uint8_t kSupplyOnly = 0x0B;  // clock low, data pulled low
-constexpr std::uint8_t kProgramming = 0x03;
+constexpr std::uint8_t kPullDataLow = testing::kHostPullDataLow;
+constexpr std::uint8_t kClockLow = testing::kHostClockLow;
+constexpr std::uint8_t kAllOff = testing::kHostAllOff;
+constexpr std::uint8_t kSupplyOnly = testing::kHostSupplyOnly;
+constexpr std::uint8_t kProgramming = testing::kHostProgramming;
 
-// A host written straight from the chip's timing diagrams.
-class Host {
+// The shared host, with the 'F84 family's entry, whole read frames and the
+// programming and erase sequences of its data sheet.
+class Host : public testing::PicLineHost {
  public:
-  explicit Host(SimulatedAdapterOptions options = {}) : adapter_(view_, std::move(options)) {}
+  using PicLineHost::PicLineHost;
 
-  SimulatedAdapter& Adapter() { return adapter_; }
-  EmulatedPic& Chip() { return *adapter_.Chip(); }
-  FakeClock& Time() { return clock_; }
-
-  void Write(std::uint8_t value) { adapter_.PortOut(kDataRegister, value); }
-
-  void Enter() {
-    Write(kAllOff);
-    Write(kSupplyOnly);
-    clock_.Advance(10);
-    Write(kProgramming);
-  }
-  void Leave() {
-    Write(kSupplyOnly);
-    Write(kAllOff);
-  }
-
-  // Data set up with the rising edge, latched by the chip on the falling edge.
-  void Bit(bool one) {
-    const std::uint8_t data = one ? 0 : kPullDataLow;
-    Write(data);
-    Write(data | kClockLow);
-  }
-  void Command(std::uint8_t code) {
-    for (int i = 0; i < 6; ++i) {
-      Bit((code >> i) & 1u);
-    }
-  }
-  void Load(std::uint8_t code, std::uint32_t word) {
-    Command(code);
-    Bit(false);
-    for (int i = 0; i < 14; ++i) {
-      Bit((word >> i) & 1u);
-    }
-    Bit(false);
-  }
-  // Releases the line, lets the chip drive each bit on the rising edge and
-  // samples after the falling edge. Returns all 16 frame bits, bit 0 first.
-  std::uint32_t ReadFrame(std::uint8_t code) {
-    Command(code);
-    std::uint32_t frame = 0;
-    for (int i = 0; i < 16; ++i) {
-      Write(0);
-      Write(kClockLow);
-      const bool lineHigh = (adapter_.PortIn(kStatusRegister) & kStatusDataBit) == 0;
-      frame |= (lineHigh ? 1u : 0u) << i;
-    }
-    return frame;
-  }
-  std::uint32_t Read() { return (ReadFrame(0x04) >> 1) & 0x3FFF; }
-  void Increment(int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      Command(0x06);
-    }
-  }
+  void Enter() { EnterVddFirst(10); }
+  // All 16 frame bits, bit 0 first.
+  std::uint32_t ReadFrame(std::uint8_t code) { return ReadWholeFrame(code); }
   void Program(std::uint32_t word, std::uint32_t waitMs = 10) {
     Load(0x02, word);
     Command(0x08);
-    clock_.Advance(waitMs);
+    Wait(waitMs);
   }
   void EraseSequence(std::uint32_t waitMs = 10) {
     Load(0x00, 0x3FFF);
@@ -95,15 +40,10 @@ class Host {
     Command(0x01);
     Command(0x07);
     Command(0x08);
-    clock_.Advance(waitMs);
+    Wait(waitMs);
     Command(0x01);
     Command(0x07);
   }
-
- private:
-  FakeClock clock_{5000, 0};
-  FakeClockView view_{clock_};
-  SimulatedAdapter adapter_;
 };
 
 using Mode = EmulatedPic16F84::Mode;

@@ -13,6 +13,7 @@ namespace {
 
 using testing::ChipOf;
 using testing::PicLineHost;
+using testing::UsedChip;
 using Mode = EmulatedPic::Mode;
 
 constexpr std::uint32_t kTprog1Ms = 1;
@@ -47,12 +48,9 @@ void WriteDataByte(PicLineHost& host, std::uint32_t byte) {
   EndAfter(host, kTprog1Ms);
 }
 
+// A used chip, its second configuration word with FCMEN and IESO on.
 SimulatedAdapterOptions ChipWithOldContents(PicModel model, std::uint32_t config) {
-  SimulatedAdapterOptions options = ChipOf(model);
-  options.chip.program.fill(0x1555);
-  options.chip.idLocations = {1, 2, 3, 4};
-  options.chip.dataMemory.fill(0x5A);
-  options.chip.configWord = config;
+  SimulatedAdapterOptions options = UsedChip(model, config);
   options.chip.configWord2 = 0x3FFC;
   return options;
 }

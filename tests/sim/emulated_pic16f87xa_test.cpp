@@ -12,14 +12,14 @@ namespace vestra {
 namespace {
 
 using testing::ChipOf;
+using testing::kOldWord;
 using testing::PicLineHost;
+using testing::UsedChip;
 using Mode = EmulatedPic::Mode;
 
 constexpr std::uint32_t kTprog1Ms = 1;
 constexpr std::uint32_t kTprog2Ms = 8;
 constexpr std::uint32_t kEraseMs = 8;
-
-constexpr std::uint32_t kOldWord = 0x1555;
 
 // Loads into consecutive latches, with an increment between two loads.
 void LoadWords(PicLineHost& host, std::initializer_list<std::uint32_t> words) {
@@ -46,15 +46,6 @@ void ProgramOnly(PicLineHost& host, std::uint32_t waitMs = kTprog1Ms) {
 void ChipErase(PicLineHost& host) {
   host.Command(0x1F);
   host.Wait(kEraseMs);
-}
-
-SimulatedAdapterOptions UsedChip(PicModel model, std::uint32_t config) {
-  SimulatedAdapterOptions options = ChipOf(model);
-  options.chip.program.fill(kOldWord);
-  options.chip.idLocations = {1, 2, 3, 4};
-  options.chip.dataMemory.fill(0x5A);
-  options.chip.configWord = config;
-  return options;
 }
 
 TEST(EmulatedPic16F87xATest, EntersWithVddAndVppInEitherOrderAndAnswersItsDeviceId) {

@@ -73,9 +73,9 @@ class PicLineHost {
     }
     Bit(false);
   }
-  // The 14 payload bits of a read frame: the line is released, the chip drives
-  // each bit from the rising edge, the host samples after the falling edge.
-  std::uint32_t ReadFrame(std::uint8_t code) {
+  // All 16 bits of a read frame, bit 0 first: the line is released, the chip
+  // drives each bit from the rising edge, the host samples after the falling edge.
+  std::uint32_t ReadWholeFrame(std::uint8_t code) {
     Command(code);
     std::uint32_t frame = 0;
     for (int i = 0; i < 16; ++i) {
@@ -84,8 +84,10 @@ class PicLineHost {
       const bool lineHigh = (adapter_.PortIn(kStatusRegister) & kStatusDataBit) == 0;
       frame |= (lineHigh ? 1u : 0u) << i;
     }
-    return (frame >> 1) & 0x3FFF;
+    return frame;
   }
+  // The 14 payload bits of a read frame.
+  std::uint32_t ReadFrame(std::uint8_t code) { return (ReadWholeFrame(code) >> 1) & 0x3FFF; }
   std::uint32_t Read() { return ReadFrame(0x04); }
   std::uint32_t ReadByte() { return ReadFrame(0x05) & 0xFF; }
   void Increment(std::uint32_t times = 1) {
@@ -104,6 +106,27 @@ class PicLineHost {
 inline SimulatedAdapterOptions ChipOf(PicModel model) {
   SimulatedAdapterOptions options;
   options.chip.model = model;
+  return options;
+}
+
+// What every program word of a used chip holds.
+inline constexpr std::uint32_t kOldWord = 0x1555;
+
+// A chip of `model` that has been programmed before: every program word
+// kOldWord (but the factory calibration, on the parts that have one), IDs 1 to
+// 4, every EEPROM byte 0x5A, and `config` as its configuration word.
+inline SimulatedAdapterOptions UsedChip(PicModel model, std::uint32_t config) {
+  SimulatedAdapterOptions options;
+  options.chip = PicOptions::FactoryNew(model);
+  const PicModelFacts& facts = FactsOf(model);
+  const std::uint32_t lastWord = options.chip.program[facts.programWords - 1];
+  options.chip.program.fill(kOldWord);
+  if (facts.factoryCalibration) {
+    options.chip.program[facts.programWords - 1] = lastWord;
+  }
+  options.chip.idLocations = {1, 2, 3, 4};
+  options.chip.dataMemory.fill(0x5A);
+  options.chip.configWord = config;
   return options;
 }
 
