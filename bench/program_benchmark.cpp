@@ -254,7 +254,8 @@ bool CompareFastWithEveryWord() {
 double FastJobWaitsMs(const ChipDescription& chip, const BulkEraseProcedure& erase,
                       const WriteCycle& cycle, std::size_t used) {
   const ChipFamily& family = *chip.family;
-  const double entry = kTransitionWaitMs + (family.entry == EntryOrder::VddFirst ? 0.0 : 1.0);
+  const double entry =
+      kTransitionWaitMs + (family.entry == EntryOrder::VddFirst ? 0.0 : kEntryHoldMs);
   const double leave = kTransitionWaitMs;
   const double entries = 2 + (erase.fromConfigMemory ? 1 : 0);
   // A calibrated part's OSCCAL word and band-gap bits go back right after the
@@ -262,10 +263,12 @@ double FastJobWaitsMs(const ChipDescription& chip, const BulkEraseProcedure& era
   // the file's.
   const bool calibrated = chip.calibrationWords > 0;
   const std::size_t written = calibrated ? std::min(used, chip.programWords - 1) : used;
-  const double calibration = calibrated ? entry + cycle.waitMs + family.configCycle.waitMs : 0.0;
+  const double calibration =
+      calibrated ? entry + CycleWaitMs(cycle) + CycleWaitMs(family.configCycle) : 0.0;
   const double groups = static_cast<double>((written + family.latchWords - 1) / family.latchWords);
-  const double program = entries * entry + erase.waitMs + erase.dataWaitMs + calibration +
-                         groups * cycle.waitMs + leave;
+  const double eraseWait = erase.waitMs + (erase.hostTimed ? kHostTimedMarginMs : 0);
+  const double program = entries * entry + eraseWait + erase.dataWaitMs + calibration +
+                         groups * CycleWaitMs(cycle) + leave;
   return program + entry + leave;
 }
 

@@ -259,6 +259,7 @@ constexpr BulkEraseProcedure k87_88ProgramErase{
     .beforeCycle = kArmProgramErase,
     .afterCycle = kEndCommand,
     .waitMs = 2,
+    .hostTimed = true,
 };
 constexpr BulkEraseProcedure k87_88ChipErase{
     .name = "chip erase",

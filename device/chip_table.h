@@ -40,6 +40,9 @@ struct BulkEraseProcedure {
   // A second erase after the first, with its own wait: data memory.
   std::span<const Command> dataCommands = {};
   std::int32_t dataWaitMs = 0;
+  // True where the host ends the erase (End Programming after the wait): its
+  // time is then a minimum, waited as CycleWaitMs waits one.
+  bool hostTimed = false;
 };
 
 // The 'F84A's own command: load data 0x3FFF, bulk erase program memory
@@ -86,6 +89,16 @@ struct WriteCycle {
   std::int32_t waitMs;
   std::optional<Command> end = std::nullopt;
 };
+
+// How long the passes wait for a cycle. A cycle the host ends is timed by the
+// host, and its published time is a minimum; a millisecond count can turn over
+// at once after it is read, so such a wait gets one count more, and is never
+// short. A cycle the chip times itself keeps its published maximum: ending it
+// early is seen, since every word is read back.
+inline constexpr std::int32_t kHostTimedMarginMs = 1;
+constexpr std::int32_t CycleWaitMs(const WriteCycle& cycle) {
+  return cycle.waitMs + (cycle.end ? kHostTimedMarginMs : 0);
+}
 
 // What the parts programmed alike share: how they enter programming mode,
 // what their command codes do and how long their cycles take.

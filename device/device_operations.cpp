@@ -30,7 +30,7 @@ void DeviceOperations::Enter() {
 
 void DeviceOperations::RunCycle(const WriteCycle& cycle) {
   serial_.SendCommand(cycle.begin);
-  lines_.WaitMs(cycle.waitMs);
+  lines_.WaitMs(CycleWaitMs(cycle));
   if (cycle.end) {
     serial_.SendCommand(*cycle.end);
   }
@@ -159,7 +159,7 @@ void DeviceOperations::RunErase(const BulkEraseProcedure& procedure) {
   if (procedure.beginsCycle) {
     serial_.SendCommand(Command::BeginProgramming);
   }
-  lines_.WaitMs(procedure.waitMs);
+  lines_.WaitMs(procedure.waitMs + (procedure.hostTimed ? kHostTimedMarginMs : 0));
   for (const Command code : procedure.afterCycle) {
     serial_.SendCommand(code);
   }

@@ -17,8 +17,10 @@ inline constexpr const char* kHardwareFaultMessage =
     "Hardware fault.  Check power, connections and port used.";
 
 // The later families want 5 us between the last voltage's rise and the first
-// clock edge; neither adapter's own timing promises that, so they wait one tick.
-inline constexpr std::int32_t kEntryHoldMs = 1;
+// clock edge; neither adapter's own timing promises that. A millisecond count
+// can turn over at once after it is read, so two counts make at least one
+// whole millisecond.
+inline constexpr std::int32_t kEntryHoldMs = 2;
 
 // The order in which a chip's family wants its supply and programming voltage
 // raised to enter program/verify mode.

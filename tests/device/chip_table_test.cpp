@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "base/hex_value.h"
@@ -30,6 +31,35 @@ TEST(ChipTableTest, TheDeviceIdChoosesTheBulkEraseWithinARow) {
   for (const Case& c : cases) {
     EXPECT_EQ(&BulkEraseFor(*FindChip(c.chip), c.deviceIdRead), c.erase)
         << c.chip << " answering " << HexValue(c.deviceIdRead);
+  }
+}
+
+}  // namespace
+}  // namespace vestra
+
+namespace vestra {
+namespace {
+
+// An erase the host ends (End Programming after the wait) is timed by the host
+// from a published minimum, which the passes wait one count longer on a
+// millisecond clock; the table must say which erases those are.
+TEST(ChipTableTest, EveryEraseTheHostEndsIsMarkedHostTimed) {
+  const auto endsWithEnd = [](std::span<const Command> after) {
+    for (const Command code : after) {
+      if (code == Command::EndProgramming || code == Command::EndProgrammingShortCycle) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const ChipDescription& chip : ChipTable()) {
+    SCOPED_TRACE(chip.name);
+    for (const BulkEraseProcedure* erase :
+         {chip.erase, chip.eraseWithoutId, chip.family->chipErase}) {
+      if (erase != nullptr) {
+        EXPECT_EQ(erase->hostTimed, endsWithEnd(erase->afterCycle)) << erase->name;
+      }
+    }
   }
 }
 
