@@ -157,9 +157,15 @@ JobFigures RunFastJob(std::size_t used) {
   // The adapter check and its leave; enter, enter again at address 0, the bulk
   // erase, the used words and leave; verify's enter and leave; the
   // configuration word's enter, cycle and leave; the job's final leave.
+  // The erase and the cycles are the chip table's: the 'F84A's bulk erase
+  // command and its program-only cycle, as the job chose them.
+  const ChipDescription& chip = DefaultChip();
+  const WriteCycle cycle = chip.fastCycle.value_or(chip.family->programCycle);
   figures.waitsMs = 2 * kTransitionMs +
-                    (3 * kTransitionMs + (1 + static_cast<double>(used)) * kProgrammingWaitMs) +
-                    2 * kTransitionMs + (2 * kTransitionMs + kProgrammingWaitMs) + kTransitionMs;
+                    (3 * kTransitionMs + kBulkEraseCommand.waitMs +
+                     static_cast<double>(used) * CycleWaitMs(cycle)) +
+                    2 * kTransitionMs + (2 * kTransitionMs + CycleWaitMs(chip.family->configCycle)) +
+                    kTransitionMs;
   figures.chipHoldsImage = true;
   for (std::uint32_t address = 0; address < kProgramWords; ++address) {
     figures.chipHoldsImage =
