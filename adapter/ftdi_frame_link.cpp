@@ -93,6 +93,7 @@ void FtdiFrameLink::SetIdleNow() noexcept {
   sampleAt_.clear();
   samples_.clear();
   words_.clear();
+  owed_.clear();
   framesQueued_ = 0;
   ahead_ = AheadStep::None;
   promisedReads_ = 0;
@@ -186,6 +187,10 @@ void FtdiFrameLink::Flush() {
   for (const std::size_t at : wanted) {
     samples_.push_back(DataLineHigh(pins_, in[at]));
   }
+  // The late reads were queued before any other: a read that is answered at
+  // once goes out the moment it is queued.
+  const std::vector<std::function<void(std::uint32_t)>> owed = std::exchange(owed_, {});
+  std::vector<std::uint32_t> late;
   for (std::size_t frame = 0; frame < frames; ++frame) {
     std::uint32_t word = 0;
     // Frame bit 0 is the start bit and bit 15 the stop bit.
@@ -195,7 +200,14 @@ void FtdiFrameLink::Flush() {
       }
       samples_.pop_front();
     }
-    words_.push_back(word);
+    if (frame < owed.size()) {
+      late.push_back(word);
+    } else {
+      words_.push_back(word);
+    }
+  }
+  for (std::size_t n = 0; n < owed.size(); ++n) {
+    owed[n](late[n]);
   }
 }
 
@@ -311,6 +323,24 @@ std::uint32_t FtdiFrameLink::ReadDataWord() {
   return word;
 }
 
+void FtdiFrameLink::ReadDataWordLater(const std::function<void(std::uint32_t)>& take) {
+  LeaveReadAhead();
+  QueueReadFrame();
+  owed_.push_back(take);
+}
+
+void FtdiFrameLink::DropOwed() {
+  for (auto& take : owed_) {
+    take = [](std::uint32_t) {};
+  }
+}
+
+void FtdiFrameLink::SettleReads() {
+  if (!owed_.empty()) {
+    Flush();
+  }
+}
+
 void FtdiFrameLink::ExpectSequentialReads(std::size_t words) {
   LeaveReadAhead();
   promisedReads_ = words;
@@ -334,8 +364,10 @@ void FtdiFrameLink::WaitMs(std::int32_t ms) {
 }
 
 void FtdiFrameLink::EnterProgrammingMode(EntryOrder order) {
-  // Entering again restarts the chip at address 0: words read ahead go.
+  // Entering again restarts the chip at address 0: words read ahead go, and
+  // so do answers still owed, which no pass is waiting for any more.
   words_.clear();
+  DropOwed();
   ahead_ = AheadStep::None;
   // Clock and data are held low throughout; the chip takes them as the
   // program/verify pattern when the last of the two voltages rises.
@@ -373,6 +405,9 @@ void FtdiFrameLink::EnterProgrammingMode(EntryOrder order) {
 }
 
 void FtdiFrameLink::LeaveProgrammingMode() {
+  // A pass that leaves has stopped listening: a read still owed goes out with
+  // the leave and its answer is dropped.
+  DropOwed();
   words_.clear();
   ahead_ = AheadStep::None;
   promisedReads_ = 0;

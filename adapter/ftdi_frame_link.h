@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,7 +23,9 @@ inline constexpr const char* kUsbAdapterNotSetUp = "The USB adapter cannot be se
 // one byte; the frames are collected and sent in one transfer when a pass needs
 // an answer (a read), has to wait for the chip, or leaves programming mode, and
 // the pins sampled in that transfer come back with it. A pass that promises
-// sequential reads gets up to kReadAheadWords words per transfer.
+// sequential reads gets up to kReadAheadWords words per transfer; a pass that
+// writes word after word takes each word's read-back late, so that it goes
+// out with the next word's load and cycle.
 class FtdiFrameLink final : public FrameLink, public IdleOnEnd {
  public:
   // The words a verify or read pass gets per transfer.
@@ -50,6 +53,8 @@ class FtdiFrameLink final : public FrameLink, public IdleOnEnd {
 
   void WriteDataWord(std::uint32_t word) override;
   std::uint32_t ReadDataWord() override;
+  void ReadDataWordLater(const std::function<void(std::uint32_t)>& take) override;
+  void SettleReads() override;
   void ExpectSequentialReads(std::size_t words) override;
   void WaitMs(std::int32_t ms) override;
   void EnterProgrammingMode(EntryOrder order = EntryOrder::VddFirst) override;
@@ -79,6 +84,8 @@ class FtdiFrameLink final : public FrameLink, public IdleOnEnd {
   // A call that does not fit the reads sent ahead.
   void LeaveReadAhead();
   void Busy(std::int32_t ms);
+  // The reads still owed go out as queued, their answers to no one.
+  void DropOwed();
 
   std::unique_ptr<FtdiDevice> device_;
   PinMap pins_;
@@ -95,6 +102,9 @@ class FtdiFrameLink final : public FrameLink, public IdleOnEnd {
   std::deque<bool> samples_;
   std::size_t framesQueued_ = 0;
   std::deque<std::uint32_t> words_;
+  // Whoever waits for the first frames queued, which ride along with what the
+  // pass sends next.
+  std::vector<std::function<void(std::uint32_t)>> owed_;
   std::size_t promisedReads_ = 0;
   AheadStep ahead_ = AheadStep::None;
   // Let go of in the destructor before the device closes; last, so that it

@@ -1,6 +1,8 @@
 #include "device/device_operations.h"
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 #include "base/failure_message.h"
 #include "base/hex_value.h"
@@ -70,34 +72,104 @@ void DeviceOperations::RunWordLoop(const char* status, const char* failure, Hint
 
   bool failed = false;
   std::string detail;
-  InProgrammingMode([&] {
-    if (entry == Entry::Enters) {
-      Enter();
-    }
-    ReadHistory history;
-    for (std::size_t address = 0; address < chip_.programWords; ++address) {
-      if (takesPart && !takesPart(address)) {
-        serial_.SendCommand(Command::IncrementAddress);
-        continue;
-      }
-      if (window->TakeCancelRequest() != 0 && person_.AskYesNo(kCancelQuestion)) {
-        cancelFlag_ = 1;
-        return;
-      }
-      const WordRead word = step(address);
+  std::string mismatchNote;
+  ReadHistory history;
+  // The words stepped and not yet judged, oldest first, each with its report
+  // once it has come. A link that batches hands a word's read-back over during
+  // the next word's step, so the next word (one whose latch group is still
+  // open) can report first; judging from the front keeps the address order.
+  // Kept out here: a late answer may still be on its way when the pass stops.
+  std::deque<std::optional<std::pair<std::size_t, WordRead>>> owed;
+  std::size_t firstOwed = 0;
+  std::size_t stepped = 0;
+  std::size_t judged = 0;
+  std::size_t shown = 0;
+  const auto judge = [&] {
+    while (!failed && !owed.empty() && owed.front()) {
+      const auto [address, word] = *owed.front();
+      owed.pop_front();
+      ++firstOwed;
       history.Add(word.read);
       if (word.read != word.expected) {
         const auto at = static_cast<std::uint32_t>(address);
         detail = hints == Hints::Given ? MismatchDetail(at, word.expected, word.read, history)
                                        : MismatchDetail(at, word.expected, word.read);
-        // Marked before the leave sequence, so a trace shows it beside the read.
-        lines_.Annotate("FIRST MISMATCH " + MismatchDetail(at, word.expected, word.read));
+        mismatchNote = "FIRST MISMATCH " + MismatchDetail(at, word.expected, word.read);
         failed = true;
         return;
       }
-      serial_.SendCommand(Command::IncrementAddress);
+      ++judged;
+    }
+  };
+  // The bar counts words read back right, so it may trail the chip by a word.
+  const auto showProgress = [&] {
+    for (; shown < judged; ++shown) {
       window->StepProgress();
     }
+  };
+  const auto stopped = [&] {
+    if (failed) {
+      // The words before the bad one count, whichever transfer they came in.
+      showProgress();
+      // Marked before the leave sequence, so a trace shows it beside the read.
+      lines_.Annotate(mismatchNote);
+    }
+    return failed;
+  };
+  InProgrammingMode([&] {
+    if (entry == Entry::Enters) {
+      Enter();
+    }
+    for (std::size_t address = 0; address < chip_.programWords; ++address) {
+      if (takesPart && !takesPart(address)) {
+        serial_.SendCommand(Command::IncrementAddress);
+        continue;
+      }
+      if (window->TakeCancelRequest() != 0) {
+        // A word whose read-back is still owed is judged before the question:
+        // a failure found first is reported, as where it is judged at once.
+        serial_.SettleReads();
+        if (stopped()) {
+          return;
+        }
+        showProgress();
+        if (person_.AskYesNo(kCancelQuestion)) {
+          cancelFlag_ = 1;
+          return;
+        }
+      }
+      const std::size_t slot = firstOwed + owed.size();
+      owed.emplace_back();
+      step(address, [&, slot, address](const WordRead& word) {
+        if (slot >= firstOwed) {
+          owed[slot - firstOwed] = std::make_pair(address, word);
+          judge();
+        }
+      });
+      // On a batching link a mismatch found here can be the word before's: the
+      // failure names that word, with what it read. This word has then been
+      // loaded and its cycle begun with the file's own data. That is harmless:
+      // the chip's contents after a failed write are unknown in any case, and
+      // nothing but the file's own words reached it.
+      if (stopped()) {
+        return;
+      }
+      serial_.SendCommand(Command::IncrementAddress);
+      if (++stepped == words) {
+        // The last word's read-back is judged now, not after the increments
+        // past the words left out.
+        serial_.SettleReads();
+        if (stopped()) {
+          return;
+        }
+      }
+      showProgress();
+    }
+    serial_.SettleReads();
+    if (stopped()) {
+      return;
+    }
+    showProgress();
   });
   lines_.LeaveProgrammingMode();
   if (failed) {
@@ -106,13 +178,20 @@ void DeviceOperations::RunWordLoop(const char* status, const char* failure, Hint
   window->Close();
 }
 
-DeviceOperations::WordRead DeviceOperations::ProgramWordAt(std::size_t address) {
+void DeviceOperations::ReadBackLater(std::uint32_t wanted, const WordReport& report) {
+  serial_.SendCommand(Command::ReadData);
+  // The whole image word is compared: a word above 14 bits cannot be
+  // programmed and must fail here rather than pass truncated.
+  serial_.ReadDataWordLater([wanted, report](std::uint32_t read) {
+    report(WordRead{wanted, read});
+  });
+}
+
+void DeviceOperations::ProgramWordAt(std::size_t address, const WordReport& report) {
   const std::uint32_t wanted = image_[address];
   SendWithWord(Command::LoadData, wanted);
   RunCycle(chip_.family->programCycle);
-  // The whole image word is compared: a word above 14 bits cannot be
-  // programmed and must fail here rather than pass truncated.
-  return WordRead{wanted, ReadWord()};
+  ReadBackLater(wanted, report);
 }
 
 void DeviceOperations::MoveToConfigWord() {
@@ -124,9 +203,8 @@ void DeviceOperations::MoveToConfigWord() {
   }
 }
 
-DeviceOperations::WordRead DeviceOperations::WriteWordAt(std::size_t address,
-                                                         const WriteCycle& cycle,
-                                                         const WordFilter& takesPart) {
+void DeviceOperations::WriteWordAt(std::size_t address, const WriteCycle& cycle,
+                                   const WordFilter& takesPart, const WordReport& report) {
   const std::uint32_t wanted = image_[address];
   SendWithWord(Command::LoadData, wanted);
   const std::size_t latch = chip_.family->latchWords;
@@ -136,12 +214,13 @@ DeviceOperations::WordRead DeviceOperations::WriteWordAt(std::size_t address,
     const std::size_t groupEnd = std::min((address | (latch - 1)) + 1, chip_.programWords);
     for (std::size_t next = address + 1; next < groupEnd; ++next) {
       if (!takesPart || takesPart(next)) {
-        return WordRead{wanted, wanted};
+        report(WordRead{wanted, wanted});
+        return;
       }
     }
   }
   RunCycle(cycle);
-  return WordRead{wanted, ReadWord()};
+  ReadBackLater(wanted, report);
 }
 
 void DeviceOperations::RunErase(const BulkEraseProcedure& procedure) {
@@ -188,8 +267,9 @@ void DeviceOperations::ProgramDevice() {
     EraseThenWrite({}, false);
     return;
   }
-  RunWordLoop(kProgrammingStatus, kProgrammingVerifyFailed, Hints::Given,
-              [this](std::size_t address) { return ProgramWordAt(address); });
+  RunWordLoop(
+      kProgrammingStatus, kProgrammingVerifyFailed, Hints::Given,
+      [this](std::size_t address, const WordReport& report) { ProgramWordAt(address, report); });
 }
 
 EraseUsed DeviceOperations::ProgramUsedWords() {
@@ -332,7 +412,9 @@ EraseUsed DeviceOperations::EraseThenWrite(const WordFilter& wanted, bool fast) 
     // written, so a chip that answers them all alike is telling something.
     RunWordLoop(
         kProgrammingStatus, kProgrammingVerifyFailed, Hints::Given,
-        [&](std::size_t address) { return WriteWordAt(address, cycle, takesPart); },
+        [&](std::size_t address, const WordReport& report) {
+          WriteWordAt(address, cycle, takesPart, report);
+        },
         Entry::AtAddressZero, takesPart);
   });
   if (erasesIds && erase == EraseUsed::ProgramMemory && cancelFlag_ != 1) {
@@ -371,10 +453,11 @@ void DeviceOperations::RestoreKeptIds() {
 
 void DeviceOperations::VerifyDevice() {
   lines_.ExpectSequentialReads(chip_.programWords);
-  RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Given, [this](std::size_t address) {
-    const std::uint32_t read = ReadWord();
-    return WordRead{ExpectedWord(address).value_or(read), read};
-  });
+  RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Given,
+              [this](std::size_t address, const WordReport& report) {
+                const std::uint32_t read = ReadWord();
+                report(WordRead{ExpectedWord(address).value_or(read), read});
+              });
 }
 
 void DeviceOperations::EraseDevice() {
@@ -396,11 +479,13 @@ void DeviceOperations::EraseDevice() {
     // programming mode from the erase, so its window is opened inside this
     // guard too.
     lines_.ExpectSequentialReads(chip_.programWords);
-    RunWordLoop(kVerifyStatus, kVerifyFailed, Hints::Withheld, [this](std::size_t address) {
-      const bool calibration = Calibrated() && address == CalibrationAddress();
-      const std::uint32_t read = ReadWord();
-      return WordRead{calibration ? ExpectedWord(address).value_or(read) : kBlankWord, read};
-    });
+    RunWordLoop(
+        kVerifyStatus, kVerifyFailed, Hints::Withheld,
+        [this](std::size_t address, const WordReport& report) {
+          const bool calibration = Calibrated() && address == CalibrationAddress();
+          const std::uint32_t read = ReadWord();
+          report(WordRead{calibration ? ExpectedWord(address).value_or(read) : kBlankWord, read});
+        });
   });
 }
 

@@ -128,7 +128,11 @@ class DeviceOperations {
     std::uint32_t expected;
     std::uint32_t read;
   };
-  using WordStep = std::function<WordRead(std::size_t address)>;
+  // Where a step's read-back goes. A step that writes may hand it over late
+  // (see FrameLink::ReadDataWordLater), even after the next word's step has
+  // reported; the loop judges the words in address order all the same.
+  using WordReport = std::function<void(const WordRead&)>;
+  using WordStep = std::function<void(std::size_t address, const WordReport& report)>;
   // Whether the pass takes part at this word; the others cost one increment.
   using WordFilter = std::function<bool(std::size_t address)>;
   // Whether a pass enters programming mode itself, or starts where its caller
@@ -144,12 +148,16 @@ class DeviceOperations {
   void RunWordLoop(const char* status, const char* failure, Hints hints, const WordStep& step,
                    Entry entry = Entry::Enters, const WordFilter& takesPart = {});
   // Loads the word, programs it with its full cycle and reads it back.
-  WordRead ProgramWordAt(std::size_t address);
+  void ProgramWordAt(std::size_t address, const WordReport& report);
   // Loads the word into its latch slot; where the latch is to be written
   // (its last slot, or the last word `takesPart` wants in its group), runs
   // `cycle` and reads the word back. A word whose group is still open reads
   // as expected here: the verify pass that follows every write checks it.
-  WordRead WriteWordAt(std::size_t address, const WriteCycle& cycle, const WordFilter& takesPart);
+  void WriteWordAt(std::size_t address, const WriteCycle& cycle, const WordFilter& takesPart,
+                   const WordReport& report);
+  // Reads back the word just written, its answer handed to `report` late where
+  // the link batches.
+  void ReadBackLater(std::uint32_t wanted, const WordReport& report);
   // The program-only write of the later families and the 'F84A's fast job:
   // the erase (chip erase for a protected chip), then the words `takesPart`
   // accepts, each with `cycle` (or the row's fast cycle where the part

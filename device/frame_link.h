@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "device/command.h"
@@ -58,6 +59,17 @@ class FrameLink {
   // read ahead; reading ahead changes nothing on the chip. Leaving programming
   // mode ends the promise.
   virtual void ExpectSequentialReads(std::size_t /*words*/) {}
+  // The word of the read command sent just before, handed to `take` at once or,
+  // on a link that batches, with the transfer that next goes out: the one that
+  // carries the pass's next wait, read or SettleReads. So a pass that writes
+  // word after word gets a word's read-back in the same transfer as the next
+  // word's load and cycle. Answers still owed when programming mode is
+  // entered or left are dropped; `take` must not call back into the link.
+  virtual void ReadDataWordLater(const std::function<void(std::uint32_t)>& take) {
+    take(ReadDataWord());
+  }
+  // Hands over every answer ReadDataWordLater still owes.
+  virtual void SettleReads() {}
   // Waits at least ms milliseconds after everything sent so far has reached
   // the chip.
   virtual void WaitMs(std::int32_t ms) = 0;

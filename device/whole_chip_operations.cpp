@@ -191,11 +191,12 @@ ChipImage DeviceOperations::ReadChip() {
   ChipImage chip;
   // Read words always pass: the pass only fills the image.
   lines_.ExpectSequentialReads(chip_.programWords);
-  RunWordLoop(kReadProgramStatus, kVerifyFailed, Hints::Withheld, [&](std::size_t address) {
-    const std::uint32_t read = ReadWord();
-    chip.program[address] = read;
-    return WordRead{read, read};
-  });
+  RunWordLoop(kReadProgramStatus, kVerifyFailed, Hints::Withheld,
+              [&](std::size_t address, const WordReport& report) {
+                const std::uint32_t read = ReadWord();
+                chip.program[address] = read;
+                report(WordRead{read, read});
+              });
   if (cancelFlag_ == 1) {
     return chip;
   }
