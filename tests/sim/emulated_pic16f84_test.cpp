@@ -13,12 +13,8 @@
 namespace vestra {
 namespace {
 
-// Data-register values as the adapter's wiring reads them, supply and VPP on.
-constexpr std::uint8_t kPullDataLow = testing::kHostPullDataLow;
-constexpr std::uint8_t kClockLow = testing::kHostClockLow;
+// The data register with everything off, as the adapter's wiring reads it.
 constexpr std::uint8_t kAllOff = testing::kHostAllOff;
-constexpr std::uint8_t kSupplyOnly = testing::kHostSupplyOnly;
-constexpr std::uint8_t kProgramming = testing::kHostProgramming;
 
 // The shared host, with the 'F84 family's entry, whole read frames and the
 // programming and erase sequences of its data sheet.
