@@ -104,6 +104,10 @@ TEST(ProcessEndTest, TheXDisplayGoingAwayLeavesAClaimedPortIdle) {
   std::vector<std::string> clientEnvironment = environment;
   clientEnvironment.push_back("DISPLAY=:" + display);
   clientEnvironment.push_back("QT_QPA_PLATFORM=xcb");
+  // Qt ends the process from deep inside its event loop, so what the stack
+  // still holds is no leak; in the sanitizer build the leak check must not
+  // turn Qt's exit status into its own.
+  clientEnvironment.push_back("ASAN_OPTIONS=detect_leaks=0");
   clientEnvironment.push_back("XDG_RUNTIME_DIR=" +
                               qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString());
   const pid_t client = Start({DISPLAY_LOSS_CHILD, path}, clientEnvironment, readyPipe[1]);
