@@ -28,6 +28,29 @@ int IndexOf(const std::array<std::string_view, N>& names, const std::string& nam
 
 }  // namespace
 
+namespace {
+constexpr std::size_t kHelpIndent = 25;
+constexpr std::size_t kHelpWidth = 80;
+}  // namespace
+
+// "--chip CHIP" with the chips of the table named below it, wrapped to the
+// width of the rest; the bash completion reads the names from these lines.
+std::string ChipOptionHelp() {
+  const std::string indent(kHelpIndent, ' ');
+  std::string text = "  --chip CHIP            the chip in the socket; CHIP is one of:\n";
+  std::string line = indent + "auto";
+  for (const ChipDescription& chip : ChipTable()) {
+    const std::string name = chip.commandName;
+    if (line.size() + 1 + name.size() > kHelpWidth) {
+      text += line + "\n";
+      line = indent + name;
+    } else {
+      line += " " + name;
+    }
+  }
+  return text + line + "\n";
+}
+
 std::string CliUsage() {
   return "Usage: vestra-cli [OPTIONS] program|verify|read FILE\n"
          "       vestra-cli [OPTIONS] erase [FILE]\n"
@@ -67,12 +90,11 @@ std::string CliUsage() {
          "  adapters  list the adapters (built-in and those of adapters.ini beside the\n"
          "            settings) and the FTDI devices connected\n"
          "\n"
-         "Options:\n"
-         "  --chip auto|16f84|16f83|16c84|16f627a|16f628a|16f648a|16f87|16f88|12f629|12f675|"
-         "16f630|16f676|16f873a|16f874a|16f876a|16f877a\n"
-         "                         the chip in the socket (default auto: read its device\n"
-         "                         ID; a chip without one is taken as a 16f84). A chip\n"
-         "                         named is refused when its device ID says otherwise.\n"
+         "Options:\n" +
+         ChipOptionHelp() +
+         "                         (default auto: read its device ID; a chip without\n"
+         "                         one is taken as a 16f84). A chip named is refused\n"
+         "                         when its device ID says otherwise.\n"
          "                         16f84 also stands for the 16F84A (16f84a is accepted).\n"
          "                         Names are taken in any letter case (16F84A).\n"
          "                         16f83: 512 program words. 16c84: the older part, whose\n"

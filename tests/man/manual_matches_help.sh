@@ -15,9 +15,8 @@ program=$1
 page=$2
 failed=0
 
-# Rendered 160 columns wide: the --chip term lists every chip's name and
-# cannot break, which on a narrower terminal only runs past the edge.
-width=-rLL=160n
+# Rendered at groff's own width, as the packaged page is read.
+width=-rLL=78n
 warnings=$(groff -ww -z -t -man -Tutf8 "$width" "$page" 2>&1)
 if [[ -n $warnings ]]; then
   printf '%s: groff warns:\n%s\n' "$page" "$warnings"
