@@ -232,24 +232,27 @@ constexpr BulkEraseProcedure k84ChipErase{
 // programmed (bits cleared), and nothing else erases them, so writing program
 // memory takes them too: a file's IDs can always be written, and the passes
 // write back the ones it leaves alone.
-constexpr BulkEraseProcedure k62xAProgramErase{
-    .name = "bulk erase command",
-    .beforeCycle = kArmProgramErase,
-    .afterCycle = {},
-    .beginsCycle = false,
-    .waitMs = 6,
-    .fromConfigMemory = true,
-};
-constexpr BulkEraseProcedure k62xAChipErase{
-    .name = "bulk erase from configuration memory",
-    .beforeCycle = kArmProgramErase,
-    .afterCycle = {},
-    .beginsCycle = false,
-    .waitMs = 6,
-    .fromConfigMemory = true,
-    .dataCommands = kArmDataErase,
-    .dataWaitMs = 6,
-};
+// The 62xA's and the 629 family's erases, which run at once on their arming
+// command and differ only in how long they take.
+constexpr BulkEraseProcedure ImmediateProgramErase(std::int32_t waitMs) {
+  return BulkEraseProcedure{
+      .name = "bulk erase command",
+      .beforeCycle = kArmProgramErase,
+      .afterCycle = {},
+      .beginsCycle = false,
+      .waitMs = waitMs,
+      .fromConfigMemory = true,
+  };
+}
+constexpr BulkEraseProcedure ImmediateChipErase(std::int32_t waitMs) {
+  BulkEraseProcedure erase = ImmediateProgramErase(waitMs);
+  erase.name = "bulk erase from configuration memory";
+  erase.dataCommands = kArmDataErase;
+  erase.dataWaitMs = waitMs;
+  return erase;
+}
+constexpr BulkEraseProcedure k62xAProgramErase = ImmediateProgramErase(6);
+constexpr BulkEraseProcedure k62xAChipErase = ImmediateChipErase(6);
 
 // 001001 arms, 001000 begins, the host waits tprog3 (2 ms) and ends it; a
 // protected chip refuses it. Chip erase (011111) is timed inside (8 ms) and
@@ -274,24 +277,8 @@ constexpr BulkEraseProcedure k87_88ChipErase{
 // OSCCAL word and the band-gap bits, the configuration word, and from
 // configuration memory the ID locations, which, as on the 62xA, nothing else
 // can set back to ones. 001011 then takes data memory.
-constexpr BulkEraseProcedure k629ProgramErase{
-    .name = "bulk erase command",
-    .beforeCycle = kArmProgramErase,
-    .afterCycle = {},
-    .beginsCycle = false,
-    .waitMs = 8,
-    .fromConfigMemory = true,
-};
-constexpr BulkEraseProcedure k629ChipErase{
-    .name = "bulk erase from configuration memory",
-    .beforeCycle = kArmProgramErase,
-    .afterCycle = {},
-    .beginsCycle = false,
-    .waitMs = 8,
-    .fromConfigMemory = true,
-    .dataCommands = kArmDataErase,
-    .dataWaitMs = 8,
-};
+constexpr BulkEraseProcedure k629ProgramErase = ImmediateProgramErase(8);
+constexpr BulkEraseProcedure k629ChipErase = ImmediateChipErase(8);
 
 // 001001 arms, 001000 runs it, timed inside (8 ms at most): program memory
 // only, refused by a protected chip. The chip erase (011111, 8 ms) is the
